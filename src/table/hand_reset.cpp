@@ -67,7 +67,8 @@ void resetTableForHand(link::Client& c) {
     const double sx = c.link.scaleX;
     const double sy = c.link.scaleY;
 
-    // 1.
+    // The tiles, the countdown, the claim buttons and choices, the compass and
+    // the banker marks of the last hand go.
     for (int i = 0; i < WallSize; ++i) hide(c, "MJ_Image", i);
     hide(c, "Time_Img");
     hide(c, "Number");
@@ -78,7 +79,7 @@ void resetTableForHand(link::Client& c) {
     for (int i = 0; i < 6; ++i) hide(c, "Chi", i);
     for (int i = 0; i < 5; ++i) hide(c, "Gang", i);
 
-    // 2, 3.
+    // Every tile takes the lying size of its wall side.
     setTileSizes(t, TileSizeSet::Lying, sx, sy);
     for (int s = 0; s < 4; ++s) {
         for (int i = 0; i < 34; ++i) {
@@ -92,13 +93,13 @@ void resetTableForHand(link::Client& c) {
         auto& upper = tile(c, 34 * s + 2 * k);
         tile(c, 34 * s + 2 * k + 1).move(upper.left(), upper.top() + WallSides[s].drop * sy);
     };
-    // 4. Stack 0 of every side.
+    // Stack 0 of every side.
     for (int s = 0; s < 4; ++s) {
         tile(c, 34 * s).move(WallSides[s].left * sx, WallSides[s].top * sy);
         placeLower(s, 0);
         if (s == 3) tile(c, 102).bringToFront();
     }
-    // 5. Stacks 1-16, each from the one before, with its drawing order.
+    // Stacks 1-16, each from the one before, with its drawing order.
     for (int k = 1; k <= 16; ++k) {
         for (int s = 0; s < 4; ++s) {
             const WallSide& w = WallSides[s];
@@ -122,7 +123,7 @@ void resetTableForHand(link::Client& c) {
             }
         }
     }
-    // 6. The left row overlaps itself downward: nearer the bottom in front.
+    // The left row overlaps itself downward: nearer the bottom in front.
     tile(c, 0).bringToFront();
     tile(c, 2).bringToFront();
     for (int k = 16; k >= 0; --k) {
@@ -132,7 +133,7 @@ void resetTableForHand(link::Client& c) {
     tile(c, 69).sendToBack();
     tile(c, 71).sendToBack();
 
-    // 7. Seat origins, stored as whole pixels.
+    // Seat origins, stored as whole pixels.
     for (int v = 0; v < 4; ++v) {
         SeatRecord& r = t.custom[static_cast<std::size_t>(v)];
         r.handX = roundHalfEven(Origins[v].handX * sx);
@@ -143,7 +144,7 @@ void resetTableForHand(link::Client& c) {
         r.discardRowY = r.discardY;
     }
 
-    // 8. The consecutive-wild animation is cleared and put back in place.
+    // The consecutive-wild animation is cleared and put back in place.
     for (const char* name : {"bombPlayer", "Img_bg"}) {
         if (ui::Control* x = c.mainForm.find(name)) {
             if (name != std::string_view("bombPlayer"))
@@ -154,19 +155,18 @@ void resetTableForHand(link::Client& c) {
         }
     }
 
-    // 9.
+    // The props plug-in's part in the last hand's result is over.
     c.props.exitPluginAfterDraw = 0;
     c.props.propResultMode = 0;
     c.props.drawWithBoxes = 0;
     c.props.propDisplayClosed = 0;
 
-    // 10.
     if (ui::Control* bank = c.mainForm.find("Bank")) {
         bank->setVisible(true);
         bank->bringToFront();
     }
 
-    // 11.
+    // The hand's stake, multiplier, dice and rule captions are hidden.
     if (ui::Control* difen = c.mainForm.find("lblDifen")) {
         difen->setCaption("1");
         difen->setVisible(false);
@@ -176,7 +176,7 @@ void resetTableForHand(link::Client& c) {
     hide(c, "imgsezi", 1);
     for (int i = 0; i < 3; ++i) hide(c, "lbfont", i);
 
-    // 12. A wealth multiple in force stays shown.
+    // A wealth multiple in force stays shown.
     if (t.isWealthMultiple == 0) {
         if (ui::Control* w = c.mainForm.find("lbwealth")) {
             w->setCaption("1");

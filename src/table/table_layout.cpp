@@ -220,11 +220,11 @@ void initSeatLayout(Client& c) {
     const double sx = c.link.scaleX;
     const double sy = c.link.scaleY;
 
-    // 1.
+    // The background picture gives way, and the first hand is still to come.
     ctl(c, "Img_bg").setVisible(false);
     t.nextHandPending = true;
 
-    // 2. The wild-tile group.
+    // The wild-tile group.
     auto& quVei = ctl(c, "QuVei");
     quVei.move(890 * sx, 100 * sy, 124 * sx, 107 * sy);
     auto& qv = ctl(c, "QV_Image");
@@ -238,7 +238,7 @@ void initSeatLayout(Client& c) {
         x->setVisible(false);
     }
 
-    // 3. Faces: the other seats' in a row along the top edge.
+    // Faces: the other seats' in a row along the top edge.
     ctl(c, "Tou", 0).move(10 * sx, 668 * sy, 85 * sx, 90 * sy);
     for (int i = 1; i <= 3; ++i) {
         auto& face = load(pic, "Tou", i);
@@ -249,7 +249,7 @@ void initSeatLayout(Client& c) {
     constexpr double FaceLeft[4] = {0, 7, 350, 693};
     for (int i = 1; i <= 3; ++i) ctl(c, "Tou", i).move(FaceLeft[i] * sx, 15 * sy);
 
-    // 4. Video frames; their top edge and the first one's left are fixed pixels.
+    // Video frames; their top edge and the first one's left are fixed pixels.
     constexpr double FrameLeft[4] = {0, 0, 342, 685};
     for (int i = 1; i <= 3; ++i) {
         auto& f = ctl(c, "ImgKuang", i);
@@ -260,7 +260,7 @@ void initSeatLayout(Client& c) {
         f.setVisible(false);
     }
 
-    // 5. Tool-button strips, the seats' ones starting at their frame's right edge.
+    // Tool-button strips, the seats' ones starting at their frame's right edge.
     ctl(c, "PicLocal", 0).move(9 * sx, 742 * sy, 87 * sx, 17 * sy);
     for (int i = 1; i <= 3; ++i) {
         auto& f = ctl(c, "ImgKuang", i);
@@ -269,7 +269,7 @@ void initSeatLayout(Client& c) {
     for (int i = 0; i < 4; ++i) ctl(c, "PicLocal", i).setVisible(false);
     for (int i = 1; i <= 3; ++i) ctl(c, "ImgShow", i).setVisible(false);
 
-    // 6. Viewers fill their frame less a border.
+    // Viewers fill their frame less a border.
     for (int i = 1; i <= 3; ++i) {
         auto& f = ctl(c, "ImgKuang", i);
         auto& v = ctl(c, "vshow", i);
@@ -281,13 +281,13 @@ void initSeatLayout(Client& c) {
         v.setVisible(false);
     }
 
-    // 7. Video-on icons.
+    // Video-on icons.
     constexpr double IconLeft[4] = {104, 32, 380, 720};
     for (int i = 0; i < 4; ++i) {
         ctl(c, "ImgShow", i).move(IconLeft[i] * sx, (i == 0 ? 688 : 80) * sy, 16 * sx, 14 * sy);
     }
 
-    // 8. Tool buttons keep their design places unless the screen is small.
+    // Tool buttons keep their design places unless the screen is small.
     if (sx < 1) {
         for (int i = 0; i < 16; ++i) {
             auto& b = ctl(c, "ImCmd", i);
@@ -296,7 +296,7 @@ void initSeatLayout(Client& c) {
         }
     }
 
-    // 9. Toolbar.
+    // Toolbar; the start button begins as already pressed.
     for (int i = 1; i <= 8; ++i) {
         auto& b = load(pic, "AnNiu", i);
         b.setVisible(true);
@@ -321,7 +321,7 @@ void initSeatLayout(Client& c) {
     place(5, left(1), top(1) + 32 * sy);
     for (int i = 6; i <= 8; ++i) place(i, left(i - 1) + 70 * sx, top(i - 1));
 
-    // 10. Seat captions.
+    // Seat captions.
     for (int i = 1; i <= 3; ++i) {
         for (const char* name : {"Nid", "Cash", "Level"}) load(pic, name, i).setVisible(true);
         if (sx < 1) {
@@ -334,16 +334,16 @@ void initSeatLayout(Client& c) {
     layoutSeatInfoLabels(c);
     c.link.handRunning = false;
 
-    // 11. Ready marks keep their design size.
+    // Ready marks keep their design size.
     for (int i = 1; i <= 3; ++i) load(pic, "OK", i).setVisible(false);
     constexpr double OkSpot[4][2] = {{460, 630}, {60, 280 + 50}, {460, 100}, {900, 280 + 50}};
     for (int i = 0; i < 4; ++i) ctl(c, "OK", i).move(OkSpot[i][0] * sx, OkSpot[i][1] * sy);
 
-    // 12.
+    // No hand result has gone to the props plug-in yet.
     c.props.exitPluginAfterDraw = 0;
     c.props.propResultMode = 0;
 
-    // 13. Store button, resized only on a small screen.
+    // Store button, resized only on a small screen.
     auto& bank = ctl(c, "Bank");
     if (sx < 1) {
         bank.setWidth(bank.width() * sx);
@@ -386,10 +386,9 @@ void initTableControls(Client& c) {
     const double sy = c.link.scaleY;
     const bool small = sx < 1;
 
-    // 1.
     ctl(c, "ZhiNan").setVisible(false);
 
-    // 2. Turn countdown, right under the wild-tile frame.
+    // Turn countdown, right under the wild-tile frame.
     auto& quVei = ctl(c, "QuVei");
     auto& clock = *c.timeImg;
     clock.setWidth(81 * sx);
@@ -406,7 +405,7 @@ void initTableControls(Client& c) {
         number.setLeft(clock.left() + 48 * sx + 2);
     }
 
-    // 3. Claim buttons in a row without gaps.
+    // Claim buttons in a row without gaps.
     auto& op0 = ctl(c, "Operation", 0);
     op0.setTop(461 * sy);
     op0.setLeft(358 * sx);
@@ -424,18 +423,18 @@ void initTableControls(Client& c) {
         b.setVisible(false);
     }
 
-    // 4. The tiles; element 0 ends in front of the others.
+    // The tiles; element 0 ends in front of the others.
     for (int i = 1; i < WallSize; ++i) load(pic, "MJ_Image", i).bringToFront();
     ctl(c, "MJ_Image", 0).bringToFront();
 
-    // 5. The dice store.
+    // The dice store.
     for (int i = 1; i <= 15; ++i) {
         auto& d = load(c.mainForm, "SZ_Image", i);
         (void)loadPicture(c, c.link.pictures.dicePic[static_cast<std::size_t>(i)], d);
     }
     (void)loadPicture(c, c.link.pictures.dicePic[0], ctl(c, "SZ_Image", 0));
 
-    // 6. Message strip: the second line goes where the first one's reported
+    // Message strip: the second line goes where the first one's reported
     // height ends, since a list box shows whole lines only.
     auto& line0 = *c.sysmsg[0];
     auto& line1 = *c.sysmsg[1];
@@ -455,10 +454,9 @@ void initTableControls(Client& c) {
     line0.setVisible(true);
     line1.setVisible(true);
 
-    // 7.
     c.mainForm.setFontSize(10);
 
-    // 8. Chat input under the strip.
+    // Chat input under the strip.
     auto& chat = ctl(c, "Chat");
     chat.setVisible(true);
     chat.setHeight(33 * sy);
@@ -466,7 +464,7 @@ void initTableControls(Client& c) {
     chat.setLeft(312 * sx);
     chat.setTop(732 * sy);
 
-    // 9. Banner.
+    // Banner.
     auto& bird = ctl(c, "Bird");
     bird.move(936 * sx, 680 * sy, 82 * sx, 80 * sy);
     auto& browser = ctl(c, "WebBrowser1");
@@ -476,7 +474,7 @@ void initTableControls(Client& c) {
     browser.setWidth(82 * sx);
     browser.setHeight(80 * sy);
 
-    // 10. Own camera over the own face, with its hover frame around it.
+    // Own camera over the own face, with its hover frame around it.
     auto& face = ctl(c, "Tou", 0);
     auto& cam = ctl(c, "vcap1");
     cam.setVisible(false);
@@ -492,7 +490,7 @@ void initTableControls(Client& c) {
     frame.setEnabled(true);
     frame.bringToFront();
 
-    // 11. Multiplier and dice captions, each placed, brought up and hidden.
+    // Multiplier and dice captions, each placed, brought up and hidden.
     auto caption = [](ui::Control& x, double left, double top) {
         x.setLeft(left);
         x.setTop(top);
@@ -513,7 +511,7 @@ void initTableControls(Client& c) {
     caption(ctl(c, "imgsezi", 1), small ? (48 + 2) * sx + 3 : (48 + 2) * sx, diceTop);
     ctl(c, "lblDifen").setFontSize(18);
 
-    // 12. Rule captions.
+    // Rule captions.
     for (int i = 0; i < 3; ++i) {
         auto& l = ctl(c, "lbfont", i);
         l.setVisible(false);
@@ -521,7 +519,7 @@ void initTableControls(Client& c) {
     }
     for (int i = 0; i < 3; ++i) ctl(c, "lbfont", i).setLeft(small ? 424 * sx - 10 : 424);
 
-    // 13.
+    // No seat has a wealth multiple yet.
     t.wealthByView.fill(0);
 }
 
