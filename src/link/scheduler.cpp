@@ -36,39 +36,40 @@ void Client::timerBongTick() {
     // between calls, before any task looks at it.
     retireFaultyPlugin();
 
-    for (Task* t : {&link.sendTask, &link.recvTask, &link.loginTask, &link.blinkTask, &link.linkCheck,
-                    &link.turnCountdown, &link.readyCountdown, &link.bubbleTask}) {
-        ++t->ticks;
+    // The tick's tasks in the order they run, each with its period in ticks.
+    // A task runs when it is on and its count has reached the period, and its
+    // count restarts from there (a task may set its own count as it runs).
+    // The countdowns run on every tick: they keep to the clock, not the count.
+    struct TickTask {
+        Task LinkState::*task;
+        int period;
+        bool everyTick;
+        void (*run)(Client&);
+    };
+    static constexpr TickTask Tasks[] = {
+        {&LinkState::sendTask, 1, false, [](Client& c) { c.sendTask(); }},
+        {&LinkState::recvTask, 2, false, [](Client& c) { c.receiveTask(); }},
+        {&LinkState::loginTask, 4, false, [](Client& c) { c.loginTask(); }},
+        {&LinkState::blinkTask, 8, false, [](Client& c) { c.blinkTask(); }},
+        {&LinkState::turnCountdown, 20, true, [](Client& c) { c.turnCountdownTask(); }},
+        {&LinkState::readyCountdown, 20, true, [](Client& c) { c.readyCountdownTask(); }},
+        {&LinkState::linkCheck, 40, false, [](Client& c) { c.linkCheckTask(); }},
+        {&LinkState::bubbleTask, 40, false,
+         [](Client& c) {
+             if (auto* words = c.pic1->find("Words")) words->setVisible(false);
+             // Only the bubble the claim display last showed.
+             if (auto* s = c.pic1->find("Speak", c.claims.speakIndex)) s->setVisible(false);
+             c.link.bubbleTask = Task{};
+         }},
+    };
+    // Every count moves on before any task runs: a task that restarts another
+    // (the login starting the link check) leaves it at 0 for this tick.
+    for (const TickTask& t : Tasks) ++(link.*t.task).ticks;
+    for (const TickTask& t : Tasks) {
+        Task& task = link.*t.task;
+        if (t.everyTick || (task.ticks >= t.period && task.on)) t.run(*this);
+        if (task.ticks >= t.period) task.ticks = 0;
     }
-
-    if (link.sendTask.ticks >= 1 && link.sendTask.on) sendTask();
-    if (link.sendTask.ticks >= 1) link.sendTask.ticks = 0;
-
-    if (link.recvTask.ticks >= 2 && link.recvTask.on) receiveTask();
-    if (link.recvTask.ticks >= 2) link.recvTask.ticks = 0;
-
-    if (link.loginTask.ticks >= 4 && link.loginTask.on) loginTask();
-    if (link.loginTask.ticks >= 4) link.loginTask.ticks = 0;
-
-    if (link.blinkTask.ticks >= 8 && link.blinkTask.on) blinkTask();
-    if (link.blinkTask.ticks >= 8) link.blinkTask.ticks = 0;
-
-    turnCountdownTask();
-    if (link.turnCountdown.ticks >= 20) link.turnCountdown.ticks = 0;
-
-    readyCountdownTask();
-    if (link.readyCountdown.ticks >= 20) link.readyCountdown.ticks = 0;
-
-    if (link.linkCheck.ticks >= 40 && link.linkCheck.on) linkCheckTask();
-    if (link.linkCheck.ticks >= 40) link.linkCheck.ticks = 0;
-
-    if (link.bubbleTask.ticks >= 40 && link.bubbleTask.on) {
-        if (auto* words = pic1->find("Words")) words->setVisible(false);
-        // Only the bubble the claim display last showed.
-        if (auto* s = pic1->find("Speak", claims.speakIndex)) s->setVisible(false);
-        link.bubbleTask = Task{};
-    }
-    if (link.bubbleTask.ticks >= 40) link.bubbleTask.ticks = 0;
 
     const bool propsDone = !props.propInitOk || propsTasks();
     retireFaultyPlugin();

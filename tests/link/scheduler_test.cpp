@@ -227,6 +227,133 @@ TEST_F(TickTest, WatchdogEndsWhenTheHallIsGone) {
     EXPECT_EQ(run(Millis(2400 * 100 + 100)), 0);
 }
 
+// Which tick each task runs on, counted from the tick after it was armed: a
+// task waits its own period, the countdowns follow the clock on every tick.
+struct TickCase {
+    const char* task;
+    void (*arm)(link::Client&, platform::sim::SimPlatform&);
+    // Moves whenever the task has run.
+    long long (*runs)(const link::Client&, const platform::sim::SimPlatform&);
+    std::vector<int> ticks;
+};
+
+void PrintTo(const TickCase& k, std::ostream* os) { *os << k.task; }
+
+class TaskTickTest : public TickTest, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(TaskTickTest, RunsOnItsOwnTicks) {
+    const TickCase& k = GetParam();
+    k.arm(*client, sim);
+    std::vector<int> ranOn;
+    long long before = k.runs(*client, sim);
+    for (int tick = 1; tick <= 45; ++tick) {
+        ASSERT_FALSE(run(Millis(50)));
+        const long long now = k.runs(*client, sim);
+        if (now != before) ranOn.push_back(tick);
+        before = now;
+    }
+    EXPECT_EQ(ranOn, k.ticks);
+}
+
+std::vector<int> everyTick(int from, int to) {
+    std::vector<int> v;
+    for (int t = from; t <= to; ++t) v.push_back(t);
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tasks, TaskTickTest,
+                         ::testing::Values(TickCase{"send",
+                                                    [](link::Client& c, platform::sim::SimPlatform&) {
+                                                        for (int i = 0; i < 60; ++i) {
+                                                            CmdInfo m;
+                                                            m.cmd = 2;
+                                                            c.sendCommand(m);
+                                                        }
+                                                    },
+                                                    [](const link::Client&, const platform::sim::SimPlatform& s) {
+                                                        return static_cast<long long>(s.socket.sentMessages().size());
+                                                    },
+                                                    everyTick(1, 45)},
+                                           // Three waiting messages: the first after the receive period, the
+                                           // rest on the ticks after it.
+                                           TickCase{"receive",
+                                                    [](link::Client&, platform::sim::SimPlatform& s) {
+                                                        for (std::uint8_t cmd : {31, 32, 33}) {
+                                                            WireMessage m{};
+                                                            m[wire::Cmd] = cmd;
+                                                            s.socket.deliver(m);
+                                                        }
+                                                    },
+                                                    [](const link::Client& c, const platform::sim::SimPlatform&) {
+                                                        return static_cast<long long>(c.link.recvRing.readIndex());
+                                                    },
+                                                    {2, 3, 4}},
+                                           TickCase{"login",
+                                                    [](link::Client& c, platform::sim::SimPlatform&) {
+                                                        c.link.loginTask = link::Task{true, 0};
+                                                    },
+                                                    [](const link::Client&, const platform::sim::SimPlatform& s) {
+                                                        return static_cast<long long>(s.socket.sentMessages().size());
+                                                    },
+                                                    {4}},
+                                           TickCase{"blink",
+                                                    [](link::Client& c, platform::sim::SimPlatform&) {
+                                                        c.table.blinkCount = 100;
+                                                        c.link.blinkTask = link::Task{true, 0};
+                                                    },
+                                                    [](const link::Client& c, const platform::sim::SimPlatform&) {
+                                                        return static_cast<long long>(c.table.blinkCount);
+                                                    },
+                                                    {8, 16, 24, 32, 40}},
+                                           // Due a quarter of a second after arming, then a second later.
+                                           TickCase{"turn countdown",
+                                                    [](link::Client& c, platform::sim::SimPlatform& s) {
+                                                        c.link.loggedIn = true;
+                                                        c.link.countdownSeconds = 10;
+                                                        c.link.turnCountdown = link::Task{true, 0};
+                                                        c.link.turnTickStart = s.clock.secondsSinceMidnight() - 0.77;
+                                                    },
+                                                    [](const link::Client& c, const platform::sim::SimPlatform&) {
+                                                        return static_cast<long long>(c.link.countdownSeconds);
+                                                    },
+                                                    {5, 25, 45}},
+                                           TickCase{"ready countdown",
+                                                    [](link::Client& c, platform::sim::SimPlatform& s) {
+                                                        c.link.loggedIn = true;
+                                                        c.link.countdownSeconds = 10;
+                                                        c.link.readyCountdown = link::Task{true, 0};
+                                                        c.link.readyTickStart = s.clock.secondsSinceMidnight() - 0.77;
+                                                    },
+                                                    [](const link::Client& c, const platform::sim::SimPlatform&) {
+                                                        return static_cast<long long>(c.link.countdownSeconds);
+                                                    },
+                                                    {5, 25, 45}},
+                                           // A lost link is noticed by the check, which then stops.
+                                           TickCase{"link check",
+                                                    [](link::Client& c, platform::sim::SimPlatform& s) {
+                                                        c.link.canReconnect = true;
+                                                        c.link.linkCheck = link::Task{true, 0};
+                                                        s.socket.peerClose();
+                                                    },
+                                                    [](const link::Client& c, const platform::sim::SimPlatform&) {
+                                                        return static_cast<long long>(c.link.linkCheck.on);
+                                                    },
+                                                    {40}},
+                                           TickCase{"speech bubble",
+                                                    [](link::Client& c, platform::sim::SimPlatform&) {
+                                                        c.link.bubbleTask = link::Task{true, 0};
+                                                    },
+                                                    [](const link::Client& c, const platform::sim::SimPlatform&) {
+                                                        return static_cast<long long>(c.link.bubbleTask.on);
+                                                    },
+                                                    {40}}),
+                         [](const ::testing::TestParamInfo<TickCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.task; *p; ++p)
+                                 if (*p != ' ') name += *p;
+                             return name;
+                         });
+
 class CountdownTest : public TickTest {
 protected:
     int autoPlays = 0, defaults = 0, bossKeys = 0;
