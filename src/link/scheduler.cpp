@@ -16,6 +16,17 @@ constexpr int MaxPropRequestsPerTick = 64;
 // The largest whole amount a gold figure (a double) holds to the unit.
 constexpr long long MaxRewardWhole = 1LL << 53;
 constexpr auto MaxReward = static_cast<double>(MaxRewardWhole);
+
+// A run of the plug-in's prop-item codes: one item in its eight variants.
+struct ItemCodes {
+    unsigned first;
+    unsigned last;
+    [[nodiscard]] constexpr bool contains(unsigned v) const { return v >= first && v <= last; }
+};
+// The two items whose first message after a hand's result the send task keeps
+// back: it goes out when the next hand starts, to that hand's table.
+constexpr ItemCodes CigaretteItems{1032, 1039};
+constexpr ItemCodes RenderCigaretteItems{3088, 3095};
 }  // namespace
 
 void Client::timerBongTick() {
@@ -96,10 +107,11 @@ void Client::sendTask() {
     }
     WireMessage m = *link.sendRing.take();
     const unsigned v = value0Unsigned(m);
-    if (m[wire::Cmd] == CmdPropItem && link.holdCigaretteMsg && v / 8 == 129) {
+    if (m[wire::Cmd] == CmdPropItem && link.holdCigaretteMsg && CigaretteItems.contains(v)) {
         link.holdCigaretteMsg = false;
         link.heldCigaretteMsg = m;
-    } else if (m[wire::Cmd] == CmdPropItem && !link.inGame && link.holdRenderCigaretteMsg && v / 8 == 386) {
+    } else if (m[wire::Cmd] == CmdPropItem && !link.inGame && link.holdRenderCigaretteMsg &&
+               RenderCigaretteItems.contains(v)) {
         link.holdRenderCigaretteMsg = false;
         link.heldRenderCigaretteMsg = m;
     } else {

@@ -157,6 +157,37 @@ TEST_F(TickTest, HeldPropMessageIsKeptBackOnce) {
     EXPECT_EQ((*client->link.heldCigaretteMsg)[20], 1);
 }
 
+// Each hold keeps back only its own item's eight codes, the second one only
+// outside a hand.
+TEST_F(TickTest, HeldPropMessagesAreTheTwoItemsCodesOnly) {
+    struct Case {
+        unsigned value;
+        bool inGame;
+        bool held;
+    };
+    const Case cases[] = {
+        {1031, false, false}, {1032, false, true},  {1039, false, true}, {1040, false, false},
+        {1032, true, true},   {3087, false, false}, {3088, false, true}, {3095, false, true},
+        {3096, false, false}, {3088, true, false},  {0, false, false},   {129, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.value << (k.inGame ? " in a hand" : ""));
+        sim.socket.clearSent();
+        client->link.holdCigaretteMsg = client->link.holdRenderCigaretteMsg = true;
+        client->link.heldCigaretteMsg.reset();
+        client->link.heldRenderCigaretteMsg.reset();
+        client->link.inGame = k.inGame;
+        WireMessage m = message(45);
+        m[8] = static_cast<std::uint8_t>(k.value / 256);
+        m[9] = static_cast<std::uint8_t>(k.value % 256);
+        client->sendRawMessage(m);
+        ASSERT_FALSE(run(Millis(100)));
+        EXPECT_EQ(sim.socket.sentMessages().empty(), k.held);
+        const bool kept = client->link.heldCigaretteMsg.has_value() || client->link.heldRenderCigaretteMsg.has_value();
+        EXPECT_EQ(kept, k.held);
+    }
+}
+
 TEST_F(TickTest, HeldQuitMessageBlocksLaterMessagesAndStartsKeepAlive) {
     client->table.custom[0].seat = 1;
     client->link.holdQuitMsg = true;
