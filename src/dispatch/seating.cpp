@@ -285,7 +285,7 @@ void onUserInfo(link::Client& c) {
     SeatingState& s = c.dispatch.seating;
     table::TableState& t = c.table;
 
-    if (m[userinfo::NoProps] == 0 && c.props.propSwicth == 1) {
+    if (m[userinfo::NoProps] == 0 && c.props.propSwitch == 1) {
         if (c.props.propGameDllState == 0) {
             if (c.initGameDll) {
                 c.initGameDll(c);

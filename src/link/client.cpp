@@ -283,7 +283,7 @@ void Client::formLoad() {
             }
             location->setCaption(*parsed.config.roomCaption);
         }
-        props.propSwicth = parsed.config.propSwitch;
+        props.propSwitch = parsed.config.propSwitch;
         props.propLaunchArg = parsed.config.propLaunchArg;
         props.propUserName = parsed.config.loginName;
         table.custom[0].name = parsed.config.loginName;

@@ -42,7 +42,7 @@ struct RewardLayout {
 struct PropsState {
     int propGameDllState = PropStateNotTried;
     std::unique_ptr<platform::PropsPlugin> propDll;
-    int propSwicth = 0;
+    int propSwitch = 0;  // the launch line's props switch: 1 lets the plug-in load
     int propLaunchArg = 0;
     std::string propUserName;
     std::string propUserText2;  // never set; the plug-in gets it empty

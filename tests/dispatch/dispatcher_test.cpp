@@ -21,7 +21,7 @@ void dispatchDirect(link::Client& c, const WireMessage& m) {
 TEST_F(DispatcherTest, EveryNumberWithoutAHandlerReachesThePluginUnchanged) {
     loadPlugin();
     // A profile at a table without the plug-in switch would mark it unused.
-    client->props.propSwicth = 1;
+    client->props.propSwitch = 1;
     const std::set<int> handled{1, 2, 3, 4, 5, 6, 7, 9, 14, 15, 16, 17, 19, 20, 21, 23, 40, 41};
     // 18, 22 and 29 end the process or the link on some values; they have
     // their own tests below.

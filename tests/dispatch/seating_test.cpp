@@ -287,7 +287,7 @@ TEST_F(SeatingTest, WatchingModeBuildsTheTableFromTheFirstFourProfiles) {
 
 TEST_F(SeatingTest, PluginGetsEachPlayerWithGoldAndMayRefuse) {
     loadPlugin();
-    client->props.propSwicth = 1;
+    client->props.propSwitch = 1;
     WireMessage m = profile(2, "wang", "老王");
     m[info::NoProps] = 0;
     m[info::Score + 16] = 1;  // gold

@@ -136,7 +136,7 @@ TEST_F(BoxPhaseTest, ThePlayerPicksABoxTheRewardsCountUpAndTheHandIsSettledOnce)
     EXPECT_TRUE(box(3)->visible()) << "the open box rests at its seat";
     EXPECT_EQ(box(3)->left(), 480);
     EXPECT_EQ(box(3)->top(), 600);
-    EXPECT_EQ(fake->showNexts, std::vector<bool>{false});
+    EXPECT_EQ(fake->initShowNextFlags, std::vector<bool>{false});
     EXPECT_FALSE(label().visible());
     EXPECT_EQ(client->props.propResultMode, 2);
 
@@ -195,7 +195,7 @@ TEST_F(BoxPhaseTest, NoBoxDataMeansTheSettlementAtOnce) {
     EXPECT_EQ(heroRows(), 1);
     EXPECT_FALSE(label().visible());
     EXPECT_FALSE(client->props.boxPromptOn);
-    EXPECT_EQ(fake->showNexts, std::vector<bool>{false});
+    EXPECT_EQ(fake->initShowNextFlags, std::vector<bool>{false});
 }
 
 TEST_F(BoxPhaseTest, APluginWithoutBoxesGetsTheSettlementAfterItsData) {
@@ -215,7 +215,7 @@ TEST_F(BoxPhaseTest, APluginThatNeverHasItsDataReleasesTheHandWithinTenSeconds) 
     EXPECT_GT(fake->scoreAsks, 10) << "asked on every tick";
     ASSERT_FALSE(run(Millis(5500)));
     EXPECT_EQ(heroRows(), 1);
-    EXPECT_EQ(fake->showNexts, std::vector<bool>{false});
+    EXPECT_EQ(fake->initShowNextFlags, std::vector<bool>{false});
     fake->scoreReady = 1;
     ASSERT_FALSE(run(Millis(2000)));
     EXPECT_EQ(heroRows(), 1) << "late data changes nothing";

@@ -29,7 +29,7 @@ protected:
 TEST_F(PropsBridgeTest, TheFirstProfileLoadsThePluginFromTheProgramFolder) {
     offerPlugin(withBoxes);
     client->link.loggedIn = true;
-    client->props.propSwicth = 1;
+    client->props.propSwitch = 1;
     client->props.propLaunchArg = 7;
     ASSERT_FALSE(receive(profileWithProps(OwnSeat, "zhang")));
     ASSERT_NE(fake, nullptr);
@@ -58,7 +58,7 @@ TEST_F(PropsBridgeTest, TheFirstProfileLoadsThePluginFromTheProgramFolder) {
 
 TEST_F(PropsBridgeTest, WithoutTheLibraryTheClientRunsWithoutPropsSilently) {
     client->link.loggedIn = true;
-    client->props.propSwicth = 1;
+    client->props.propSwitch = 1;
     sim.components.propsPlugin = [] { return std::make_unique<platform::sim::FakePropsPlugin>(); };
     const std::string line0 = strip(0);
     ASSERT_FALSE(receive(profileWithProps(OwnSeat, "zhang")));
@@ -156,13 +156,13 @@ TEST_F(PropsBridgeTest, TheLastHandsDisplayIsClearedOncePerHand) {
     EXPECT_FALSE(box(2)->visible());
     EXPECT_FALSE(box(7)->enabled());
     EXPECT_FALSE(label().visible());
-    EXPECT_EQ(fake->showNexts, std::vector<bool>{true});
+    EXPECT_EQ(fake->initShowNextFlags, std::vector<bool>{true});
     EXPECT_EQ(client->results.box.reward[1], 0);
     EXPECT_EQ(client->props.boxInfo[0][1], "");
     box(2)->setVisible(true);
     client->closePropDisplay(*client);
     EXPECT_TRUE(box(2)->visible()) << "the second deal of a hand leaves the display";
-    EXPECT_EQ(fake->showNexts.size(), 1u);
+    EXPECT_EQ(fake->initShowNextFlags.size(), 1u);
 }
 
 TEST_F(PropsBridgeTest, PluginMessagesAreRelayedAsCopiesOnlyWhileLoaded) {

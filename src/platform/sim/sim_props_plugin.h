@@ -105,7 +105,7 @@ public:
     }
     void initShowNext(bool flag) override {
         called("initShowNext");
-        showNexts.push_back(flag);
+        initShowNextFlags.push_back(flag);
     }
     void showGif(int which, bool show) override {
         called("showGif");
@@ -171,7 +171,7 @@ public:
     std::vector<PropsUser> users;
     std::vector<int> clearedViews;
     std::vector<std::string> reinits;
-    std::vector<bool> showNexts;
+    std::vector<bool> initShowNextFlags;
     std::vector<std::pair<int, bool>> gifs;
     std::vector<int> exits;
     std::vector<int> keys;
