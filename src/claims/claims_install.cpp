@@ -22,15 +22,6 @@ void installClaims(link::Client& client) {
             return dispatch::voiceId(c.dispatch.player[static_cast<std::size_t>(view & 3)]);
         };
     }
-    // The claim buttons and the tile controls are loaded by the table's
-    // start-up layout; their handlers are hooked once they exist.
-    auto layout = client.initTableControls;
-    client.initTableControls = [layout](link::Client& c) {
-        if (layout) layout(c);
-        installActionDisplay(c);
-        installClaimChoices(c);
-        installTileInput(c);
-    };
 }
 
 }  // namespace mj::claims

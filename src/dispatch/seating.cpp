@@ -5,8 +5,10 @@
 #include "dispatch/dispatcher.h"
 #include "link/client.h"
 #include "link/general.h"
+#include "link/subsystems.h"
 #include "results/amount_text.h"
 #include "shell/settings_dialog.h"
+#include "table/hand_reset.h"
 #include "table/hand_start_shows.h"
 #include "table/tiles.h"
 
@@ -75,9 +77,9 @@ void resetWhenOthersReady(link::Client& c) {
         if (!isVisible(c, "OK", v)) return;
     }
     setStartButton(c);
-    if (c.resetHandDisplay) c.resetHandDisplay(c);
-    if (c.resetTableForHand) c.resetTableForHand(c);
-    if (c.resetRoundData) c.resetRoundData(c);
+    table::resetHandDisplay(c);
+    link::resetTableForHand(c);
+    link::resetRoundData(c);
     c.link.readySent = true;
 }
 
@@ -390,9 +392,9 @@ void onUserInfo(link::Client& c) {
     if (seatingCycleDue(c)) completeSeatingCycle(c);
 
     if (s.playerCount == 3 && !c.link.readySent) {
-        if (c.resetHandDisplay) c.resetHandDisplay(c);
-        if (c.resetTableForHand) c.resetTableForHand(c);
-        if (c.resetRoundData) c.resetRoundData(c);
+        table::resetHandDisplay(c);
+        link::resetTableForHand(c);
+        link::resetRoundData(c);
         c.link.readySent = true;
         c.sysmsg[0]->clear();
         c.sysmsg[0]->addItem(GameStartsSoonText);

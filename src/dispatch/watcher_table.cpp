@@ -6,6 +6,7 @@
 #include "dispatch/seating.h"
 #include "link/client.h"
 #include "link/general.h"
+#include "link/subsystems.h"
 #include "table/hand_reset.h"
 #include "table/hand_start_shows.h"
 #include "table/tiles.h"
@@ -44,9 +45,9 @@ void onRestoreHand(link::Client& c) {
     table::TableState& t = c.table;
     link::LinkState& l = c.link;
     for (int i = 0; i < 3; ++i) t.anNiuState[at(i)] = true;
-    if (c.resetHandDisplay) c.resetHandDisplay(c);
-    if (c.resetTableForHand) c.resetTableForHand(c);
-    if (c.resetRoundData) c.resetRoundData(c);
+    table::resetHandDisplay(c);
+    link::resetTableForHand(c);
+    link::resetRoundData(c);
     l.readySent = true;
     // The round reset leaves the client idle, but a restored hand is running:
     // the receive watchdog and the hall's in-game state follow it.

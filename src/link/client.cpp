@@ -36,8 +36,8 @@ Client::Client(platform::Platform& platform) : p(platform), pictureLoader(platfo
     timerKeepAlive = p.clock.createTimer(
         platform::Millis(5000), [this] { ignoringErrors("keep-alive timer", [this] { timerKeepAliveTick(); }); });
     p.socket.setEvents(this);
-    mainForm.onResize = [this] { ignoringErrors("resize", [this] { formResize(); }); };
-    mainForm.onUnload = [this] { formUnload(); };
+    mainForm.onResize = [this] { resizeMainForm(*this); };
+    mainForm.onUnload = [this] { unloadMainForm(*this); };
     installSubsystems(*this);
 }
 
@@ -234,7 +234,7 @@ void Client::formLoad() {
 
         link.initInProgress = true;
         initPictureIdTables(link.pictures, link.scaleX);
-        if (initSeatLayout) initSeatLayout(*this);
+        initSeatLayout(*this);
         link.initInProgress = false;
 
         link.juNum = 0;
@@ -341,7 +341,7 @@ void Client::formLoad() {
         } else {
             link.hallCaption = DefaultHallTitle;
         }
-        if (initTableControls) initTableControls(*this);
+        initTableControls(*this);
         table.custom[0].seat = 0;
         link.reconnected = false;
         link.leaveAfterGame = false;

@@ -190,14 +190,7 @@ public:
     std::function<void(Client&, int& keyCode, int shift)> pic1KeyDown;
     // The player card of view 0..3, as the pointer on that seat's face opens it.
     std::function<void(Client&, int view)> showPlayerCard;
-    std::function<void(Client&)> resetSession;
-    std::function<void(Client&)> resetRoundData;
-    std::function<void(Client&)> resetHandDisplay;
-    std::function<void(Client&)> resetTableForHand;
-    std::function<void(Client&)> newGameResetRoundData;
     std::function<void(Client&)> showSettlement;
-    std::function<void(Client&)> initSeatLayout;
-    std::function<void(Client&)> initTableControls;
     // Paints the window's own frame once its final size is known.
     std::function<void(Client&)> drawFormSkin;
     // Where received chat lines go beyond the history and the message strip.

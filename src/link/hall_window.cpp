@@ -23,7 +23,7 @@ void leaveForHall(Client& c) {
             c.link.linkCheck = Task{};
             leaveTable(c);
         }
-        resetSession(c);
+        resetLinkSession(c);
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include "link/client.h"
 #include "link/general.h"
+#include "link/subsystems.h"
 
 namespace mj::link {
 
@@ -73,7 +74,7 @@ void leaveTable(Client& c) {
     if (c.closeSeatChange) c.closeSeatChange(c);
 }
 
-void resetSession(Client& c) {
+void resetLinkSession(Client& c) {
     SessionState& s = c.session;
     if (s.resetting) {
         c.log("reset: already resetting");
@@ -150,18 +151,18 @@ void resetSession(Client& c) {
 void leaveByExitDialog(Client& c) {
     c.trapped("exit dialog", [&] {
         leaveTable(c);
-        resetSession(c);
-        if (c.resetRoundData) c.resetRoundData(c);
-        if (c.resetTableForHand) c.resetTableForHand(c);
+        resetLinkSession(c);
+        resetRoundData(c);
+        resetTableForHand(c);
         c.restoreHallWindow();
     });
 }
 
 void leaveByLeaveDialog(Client& c) {
     c.trapped("leave dialog", [&] {
-        resetSession(c);
-        if (c.resetRoundData) c.resetRoundData(c);
-        if (c.resetTableForHand) c.resetTableForHand(c);
+        resetLinkSession(c);
+        resetRoundData(c);
+        resetTableForHand(c);
         c.restoreHallWindow();
     });
 }

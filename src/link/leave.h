@@ -12,7 +12,7 @@ class Client;
 // guards make the nested request a no-op.
 struct SessionState {
     bool leaving = false;    // inside leaveTable
-    bool resetting = false;  // inside resetSession
+    bool resetting = false;  // inside resetLinkSession
     // Counts the resets, so a handler that pumps events can tell that the
     // table was left while it waited.
     int resets = 0;
@@ -24,9 +24,10 @@ inline constexpr platform::Millis SocketCloseLimit{2000};
 // Tells the server the player leaves (when connected), stops the video, the
 // tasks and the timers, and pauses so the message gets out.
 void leaveTable(Client& c);
-// Closes the socket and clears the table, the players, the hand history and
+// The link's part of the session reset (resetSession in subsystems.h): closes
+// the socket and clears the table, the players, the hand history and
 // the plug-in: the client is idle afterwards, its window minimised.
-void resetSession(Client& c);
+void resetLinkSession(Client& c);
 
 // The exit dialog: leave, reset, clear the hand and give the hall back.
 void leaveByExitDialog(Client& c);

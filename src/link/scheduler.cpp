@@ -4,6 +4,8 @@
 
 #include "link/client.h"
 #include "link/general.h"
+#include "link/subsystems.h"
+#include "table/hand_reset.h"
 
 namespace mj::link {
 
@@ -139,9 +141,9 @@ void Client::receiveTask() {
             mainForm.setWindowState(ui::Form::WindowState::Minimized);
             restoreHallWindow();
             link.readySent = false;
-            if (resetSession) resetSession(*this);
-            if (resetRoundData) resetRoundData(*this);
-            if (resetTableForHand) resetTableForHand(*this);
+            resetSession(*this);
+            resetRoundData(*this);
+            resetTableForHand(*this);
             // The session is gone: what still waits belongs to it and must not
             // be dispatched into the fresh state.
             link.recvRing.reset();
@@ -281,9 +283,9 @@ void Client::readyCountdownTask() {
             if (auto* start = mainForm.find("AnNiu", 2))
                 (void)loadPictureFromResource(pictureLoader, link.pictures.anNiuPic[6], "GIF", *start);
             table.anNiuState[2] = true;
-            if (resetHandDisplay) resetHandDisplay(*this);
-            if (resetTableForHand) resetTableForHand(*this);
-            if (newGameResetRoundData) newGameResetRoundData(*this);
+            table::resetHandDisplay(*this);
+            resetTableForHand(*this);
+            resetRoundData(*this);
             link.readySent = true;
         }
         sendReady();

@@ -203,6 +203,17 @@ void closePropDisplay(Client& c) {
     s.boxInfo = {};
 }
 
+void hookSeatControls(Client& c) {
+    createPropLabel(c);
+    hookBox(c, 0);
+    if (ui::Control* bank = c.pic1->find("Bank")) {
+        bank->onClick = [&c, click = bank->onClick] {
+            if (click) click();
+            if (c.props.propGameDllState >= 1 && c.props.propDll) c.props.propDll->setbankstate(0);
+        };
+    }
+}
+
 void installProps(Client& c) {
     c.initGameDll = [](Client& client) { (void)initGameDll(client); };
     c.exitGameDll = &exitGameDll;
@@ -213,19 +224,6 @@ void installProps(Client& c) {
     c.boxCountdown = [](Client& client) { boxCountdownTick(client); };
     c.props.timerProp = c.p.clock.createTimer(std::chrono::milliseconds(50),
                                               [&c] { c.ignoringErrors("props timer", [&c] { timerPropTick(c); }); });
-    // The label over the table and the store button's click need the
-    // table's controls.
-    c.initSeatLayout = [&c, layout = c.initSeatLayout](Client& client) {
-        if (layout) layout(client);
-        createPropLabel(c);
-        hookBox(c, 0);
-        if (ui::Control* bank = c.pic1->find("Bank")) {
-            bank->onClick = [&c, click = bank->onClick] {
-                if (click) click();
-                if (c.props.propGameDllState >= 1 && c.props.propDll) c.props.propDll->setbankstate(0);
-            };
-        }
-    };
 }
 
 }  // namespace mj::props

@@ -24,8 +24,10 @@ void exitGameDll(link::Client& c, int flag);
 // Clears the last hand's boxes and label, once per hand.
 void closePropDisplay(link::Client& c);
 
-// Fills the plug-in's seams, creates its label and timer and hooks the store
-// button and the boxes once the table's controls exist.
+// Fills the plug-in's seams and creates its timer.
 void installProps(link::Client& c);
+// The label over the table, the first box and the store button's click: made
+// once the seat layout has created the table's controls.
+void hookSeatControls(link::Client& c);
 
 }  // namespace mj::props

@@ -272,16 +272,6 @@ void installResults(Client& c) {
         });
     });
     c.results.handOffGuard->setEnabled(false);
-    for (auto* seam : {&c.resetRoundData, &c.newGameResetRoundData}) {
-        *seam = [table = *seam](Client& client) {
-            if (table) table(client);
-            resetResultsForHand(client);
-        };
-    }
-    c.resetSession = [leave = c.resetSession](Client& client) {
-        if (leave) leave(client);
-        clearBoards(client);
-    };
 }
 
 }  // namespace mj::results

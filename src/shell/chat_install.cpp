@@ -52,19 +52,6 @@ void installChat(link::Client& c) {
     };
     installChatInput(c);
     installChatWindows(c);
-    // The table mates' faces are loaded by the seat layout.
-    c.initSeatLayout = [&c, layout = c.initSeatLayout](link::Client& client) {
-        if (layout) layout(client);
-        installChatInput(c);
-    };
-    c.mainForm.onResize = [&c, resize = c.mainForm.onResize] {
-        c.ignoringErrors("bubbles on resize", [&] { bubblesOnResize(c); });
-        if (resize) resize();
-    };
-    c.mainForm.onUnload = [&c, unload = c.mainForm.onUnload] {
-        c.ignoringErrors("bubbles on unload", [&] { closeBubbles(c); });
-        if (unload) unload();
-    };
 }
 
 }  // namespace mj::shell

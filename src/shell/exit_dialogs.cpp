@@ -3,6 +3,7 @@
 
 #include "link/client.h"
 #include "link/general.h"
+#include "link/subsystems.h"
 #include "shell/shell_windows.h"
 #include "table/tiles.h"
 
@@ -43,9 +44,9 @@ void background(link::Client& c, ui::Form& f, double widthPx) {
 // went, and the hall comes back (or the process ends without it).
 void resetAndGiveBackTheHall(link::Client& c, LazyForm& dialog) {
     c.link.readySent = false;
-    if (c.resetSession) c.resetSession(c);
-    if (c.resetRoundData) c.resetRoundData(c);
-    if (c.resetTableForHand) c.resetTableForHand(c);
+    link::resetSession(c);
+    link::resetRoundData(c);
+    link::resetTableForHand(c);
     dialog.unload();
     c.link.hallHwnd = c.p.hall.findWindow(c.link.hallCaption);
     if (c.link.hallHwnd == 0) {

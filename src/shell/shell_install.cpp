@@ -12,6 +12,13 @@
 
 namespace mj::shell {
 
+void hideChatWindow(link::Client& c) { c.talk.setVisible(false); }
+
+void unloadShellWindows(link::Client& c) {
+    ShellWindows& w = shellWindows(c);
+    for (LazyForm* f : {&w.frmExit, &w.frmOtherExit, &w.vosSet, &w.information}) f->unload();
+}
+
 void installShell(link::Client& c) {
     (void)shellWindows(c);
     installBrowsers(c);
@@ -19,26 +26,6 @@ void installShell(link::Client& c) {
     installKeys(c);
     installToolbar(c);
     installPlayerCard(c);
-    // The toolbar's other buttons and the chat box come with the seat layout.
-    c.initSeatLayout = [&c, layout = c.initSeatLayout](link::Client& client) {
-        if (layout) layout(client);
-        installToolbar(c);
-        installKeys(c);
-        installPlayerCard(c);
-    };
-    // The new hand's table has no chat window over it.
-    c.resetTableForHand = [reset = c.resetTableForHand](link::Client& client) {
-        if (reset) reset(client);
-        client.talk.setVisible(false);
-    };
-    // Closing the main window: the shell's windows go (the client stops the camera).
-    c.mainForm.onUnload = [&c, unload = c.mainForm.onUnload] {
-        c.ignoringErrors("shell on unload", [&] {
-            ShellWindows& w = shellWindows(c);
-            for (LazyForm* f : {&w.frmExit, &w.frmOtherExit, &w.vosSet, &w.information}) f->unload();
-        });
-        if (unload) unload();
-    };
     c.dispatch.showOtherExit = [](link::Client& client, const std::string& text) { showOtherExit(client, text); };
     // A hand start takes an open exit question away.
     c.unloadExitDialog = [](link::Client& client) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "link/client.h"
+#include "link/subsystems.h"
 #include "results/result_boards.h"
 #include "shell/browsers.h"
 #include "shell/chat_input.h"
@@ -11,6 +12,7 @@
 #include "shell/exit_dialogs.h"
 #include "shell/keys.h"
 #include "shell/shell_windows.h"
+#include "table/hand_reset.h"
 #include "table/tiles.h"
 
 namespace mj::shell {
@@ -100,9 +102,9 @@ void pressStart(link::Client& c) {
     auto& l = c.link;
     if (l.leaveAfterGame) {
         l.readySent = false;
-        if (c.resetSession) c.resetSession(c);
-        if (c.resetRoundData) c.resetRoundData(c);
-        if (c.resetTableForHand) c.resetTableForHand(c);
+        link::resetSession(c);
+        link::resetRoundData(c);
+        link::resetTableForHand(c);
         l.hallHwnd = c.p.hall.findWindow(l.hallCaption);
         if (l.hallHwnd == 0) {
             c.log("hall window gone; ending");
@@ -128,9 +130,9 @@ void pressStart(link::Client& c) {
     hide(c, "Number");
     c.table.anNiuState[2] = true;
     if (!l.readySent) {
-        if (c.resetHandDisplay) c.resetHandDisplay(c);
-        if (c.resetTableForHand) c.resetTableForHand(c);
-        if (c.newGameResetRoundData) c.newGameResetRoundData(c);
+        table::resetHandDisplay(c);
+        link::resetTableForHand(c);
+        link::resetRoundData(c);
         l.readySent = true;
     }
     CmdInfo ready;

@@ -7,15 +7,6 @@
 
 namespace mj::table {
 
-void installTable(link::Client& client) {
-    buildTableDesign(client);
-    client.initSeatLayout = initSeatLayout;
-    client.initTableControls = initTableControls;
-    client.resetHandDisplay = resetHandDisplay;
-    client.resetTableForHand = resetTableForHand;
-    // The two reset-data procedures are one operation.
-    client.resetRoundData = resetRoundData;
-    client.newGameResetRoundData = resetRoundData;
-}
+void installTable(link::Client& client) { buildTableDesign(client); }
 
 }  // namespace mj::table

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "dispatch/dispatch_fixture.h"
+#include "link/subsystems.h"
 #include "results/hand_history.h"
 #include "results/result_boards.h"
 #include "results/results_install.h"
@@ -335,12 +336,12 @@ TEST_F(HandResultTest, TheLoginReplyEmptiesTheFile) {
 
 TEST_F(HandResultTest, TheHandResetClearsRowsAndLeavingClearsTheBoards) {
     wonHand(1);
-    client->resetRoundData(*client);
+    link::resetRoundData(*client);
     for (const auto& rows : client->results.settle) {
         EXPECT_TRUE(std::all_of(rows.begin(), rows.end(), [](int r) { return r == 0; }));
     }
     EXPECT_EQ(client->results.handScore, (std::array<double, 4>{}));
-    client->resetSession(*client);
+    link::resetSession(*client);
     EXPECT_EQ(heroList("Num").listCount(), 0);
     EXPECT_EQ(scoreList(0).listCount(), 0);
     EXPECT_FALSE(client->results.score->visible());

@@ -3,6 +3,7 @@
 #include "dispatch/dispatch_fixture.h"
 #include "dispatch/player_records.h"
 #include "link/leave.h"
+#include "link/subsystems.h"
 
 namespace mj::test {
 namespace {
@@ -342,7 +343,7 @@ TEST_F(SeatingTest, OthersReadyAfterAHandResetsTheTable) {
 
 TEST_F(SeatingTest, PerHandDataResetClearsTheSeatNames) {
     client->link.receivedText.seatName = {"a", "b", "c", "d"};
-    client->resetRoundData(*client);
+    link::resetRoundData(*client);
     for (const auto& name : client->link.receivedText.seatName) EXPECT_EQ(name, "");
 }
 
@@ -474,7 +475,7 @@ TEST_F(SeatingTest, LeavingTheTableForgetsThePlayers) {
     player(1).loginName = "wang";
     seating().playerCount = 2;
     client->table.wealthByView = {3, 3, 0, 0};
-    link::resetSession(*client);
+    link::resetLinkSession(*client);
     EXPECT_EQ(player(1).nickName, "");
     EXPECT_EQ(player(1).loginName, "wang");
     EXPECT_EQ(seating().playerCount, 0);

@@ -64,7 +64,7 @@ TEST_F(LeaveTest, ResetTwiceLeavesTheSameIdleState) {
     loadPlugin();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        link::resetSession(*client);
+        link::resetLinkSession(*client);
         EXPECT_EQ(sim.socket.state(), platform::SocketState::Closed);
         EXPECT_FALSE(sim.files.exists(history()));
         EXPECT_TRUE(client->table.custom[2].name.empty());

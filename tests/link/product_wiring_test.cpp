@@ -25,17 +25,10 @@ std::vector<Seam> filledSeams() {
     using C = link::Client;
     return {
         seam("dispatchServerCommand", &C::dispatchServerCommand),
-        seam("resetSession", &C::resetSession),
         seam("connectViaProxy", &C::connectViaProxy),
         seam("onProxyData", &C::onProxyData),
         seam("startReconnect", &C::startReconnect),
         seam("setupSpectatorTable", &C::setupSpectatorTable),
-        seam("initSeatLayout", &C::initSeatLayout),
-        seam("initTableControls", &C::initTableControls),
-        seam("resetHandDisplay", &C::resetHandDisplay),
-        seam("resetTableForHand", &C::resetTableForHand),
-        seam("resetRoundData", &C::resetRoundData),
-        seam("newGameResetRoundData", &C::newGameResetRoundData),
         seam("autoPlay", &C::autoPlay),
         seam("timeoutDefaultAction", &C::timeoutDefaultAction),
         seam("showAction", &C::showAction),

@@ -222,8 +222,7 @@ TEST_F(TickTest, ReceiveRingOverflowRestoresTheHallAndEnds) {
 }
 
 TEST_F(TickTest, WatchdogResetsTheSessionAfter240SecondsWithoutADispatch) {
-    int resets = 0;
-    client->resetSession = [&](link::Client&) { ++resets; };
+    const int& resets = client->session.resets;
     deliver(message(32));
     ASSERT_FALSE(run(Millis(100)));
     client->link.inGame = true;
@@ -232,13 +231,14 @@ TEST_F(TickTest, WatchdogResetsTheSessionAfter240SecondsWithoutADispatch) {
     EXPECT_EQ(resets, 0);
     ASSERT_FALSE(run(Millis(100)));
     EXPECT_EQ(resets, 1);
-    EXPECT_EQ(client->sysmsg[0]->items(), std::vector<std::string>{"已经与服务器断开连接，请重新入座！"});
+    // The disconnect notice goes on the strip before the reset, and the
+    // reset's own clearing of the strip takes it off again.
+    EXPECT_TRUE(client->sysmsg[0]->items().empty());
     EXPECT_EQ(sim.hall.restored.size(), 1u);
     EXPECT_EQ(client->mainForm.windowState(), ui::Form::WindowState::Minimized);
 }
 
 TEST_F(TickTest, WatchdogDropsAHeldMessageInsteadOfDispatchingItIntoTheFreshSession) {
-    client->resetSession = [](link::Client& c) { c.link.holdQuitMsg = false; };
     client->table.custom[0].seat = 1;
     deliver(message(32));
     ASSERT_FALSE(run(Millis(100)));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "link/subsystems.h"
 #include "props/box_phase.h"
 #include "props/prop_requests.h"
 #include "props/props_fixture.h"
@@ -221,7 +222,7 @@ TEST_F(BoxPhaseTest, APluginThatNeverHasItsDataReleasesTheHandWithinTenSeconds) 
     EXPECT_EQ(heroRows(), 1) << "late data changes nothing";
     // The next hand without an announcement is settled at once, not after
     // another wait on the old one.
-    client->resetRoundData(*client);
+    link::resetRoundData(*client);
     fake->scoreReady = 0;
     wonHand(false, 2);
     ASSERT_FALSE(run(Millis(1500)));
@@ -308,7 +309,7 @@ TEST_F(BoxPhaseTest, LeavingTheTableAbandonsThePhaseWithoutASettlement) {
     ASSERT_FALSE(run(platform::Millis(1000)));
     ASSERT_TRUE(client->props.boxPhaseOn);
     sim.socket.clearSent();
-    client->resetSession(*client);
+    link::resetSession(*client);
     EXPECT_FALSE(client->link.readyCountdown.on) << "no next hand at a table left";
     EXPECT_FALSE(client->results.score->visible());
     EXPECT_FALSE(client->props.boxPromptOn);
@@ -366,7 +367,7 @@ TEST_F(BoxPhaseTest, RewardsAreBoundedToTheGoldFigureANegativeOneRefusedAndTheLa
     };
     int juNum = 1;
     for (const auto& k : cases) {
-        client->resetRoundData(*client);
+        link::resetRoundData(*client);
         client->dispatch.player[0].gold = 1000;
         sim.process.logLines.clear();
         boxData(k.reward);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "link/subsystems.h"
 #include "shell/browsers.h"
 #include "shell/chat_windows.h"
 #include "shell/keys.h"
@@ -266,7 +267,7 @@ TEST_F(ToolbarTest, TheChatButtonFlashesAndTheLastFlashIsLit) {
 
 TEST_F(ToolbarTest, TheTablesResetTakesTheChatWindowAway) {
     client->talk.setVisible(true);
-    client->resetTableForHand(*client);
+    link::resetTableForHand(*client);
     EXPECT_FALSE(client->talk.visible());
 }
 

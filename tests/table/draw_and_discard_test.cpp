@@ -3,6 +3,7 @@
 // table.
 #include <algorithm>
 
+#include "link/subsystems.h"
 #include "table/discards.h"
 #include "table/draw_tiles.h"
 #include "table/hand_reset.h"
@@ -24,9 +25,9 @@ protected:
     void seat() {
         const SeatBit seats[4] = {1, 8, 4, 2};
         for (int v = 0; v < 4; ++v) c().table.custom[static_cast<std::size_t>(v)].seat = seats[v];
-        c().resetTableForHand(c());
-        c().resetRoundData(c());
-        c().resetHandDisplay(c());
+        link::resetTableForHand(c());
+        link::resetRoundData(c());
+        table::resetHandDisplay(c());
     }
     table::SeatRecord& seatRec(int v) { return c().table.custom[static_cast<std::size_t>(v)]; }
     void draw(SeatBit seat, int tile = 0) { table::drawTilesToHand(c(), seat, 1, {0, 0, 0, tile}); }
@@ -260,7 +261,7 @@ TEST_F(DrawAndDiscard, RightSeatsColumnsStackOverTheEarlierAndGrowPastThree) {
     EXPECT_GT(zOf(tile(124)), zOf(tile(125)));
     EXPECT_GT(zOf(tile(124)), zOf(tile(116))) << "a fourth column over the third";
     // The reset keeps the list's room for three columns.
-    c().resetRoundData(c());
+    link::resetRoundData(c());
     EXPECT_EQ(t.discardImg3Count, 0);
 }
 

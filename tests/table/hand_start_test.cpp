@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "link/subsystems.h"
 #include "table/hand_reset.h"
 #include "table/hand_start_shows.h"
 #include "table/table_fixture.h"
@@ -53,8 +54,8 @@ TEST_F(HandStart, RoundDataResetClearsTheHandButKeepsNamesSeatsAndTileCodes) {
     t.discardImg3Count = 4;
     t.singleGangImg[1][3] = 9;
     c().link.inGame = true;
-    c().resetRoundData(c());
-    c().newGameResetRoundData(c());
+    link::resetRoundData(c());
+    link::resetRoundData(c());
     for (int v = 0; v < 4; ++v) {
         const auto& r = t.custom[static_cast<std::size_t>(v)];
         EXPECT_EQ(r.name, "p" + std::to_string(v));
@@ -90,7 +91,7 @@ TEST_F(HandStart, HandDisplayResetHidesTheHandAndKeepsTheSpectatorsBankerLabel) 
         ctl("QV_Image").setVisible(true);
         c().table.curTileImg = 9;
         c().link.receivedText.seatName[2] = "李四";
-        c().resetHandDisplay(c());
+        table::resetHandDisplay(c());
         EXPECT_EQ(c().link.receivedText.seatName[2], "");
         EXPECT_FALSE(tile(9).visible());
         EXPECT_FALSE(ctl("Operation", 2).visible());
@@ -107,7 +108,7 @@ TEST_F(HandStart, SeatDrawTurnsUpTheOwnWindAmongFourBacksInTheMiddle) {
         int seatIndex, picture;
     };
     for (const Case k : {Case{3, 144}, Case{0, 147}, Case{1, 146}}) {
-        c().resetTableForHand(c());
+        link::resetTableForHand(c());
         const auto sounds = sim.sound.log.size();
         const auto slept = sim.clock.totalSlept();
         std::vector<int> shownAtStart;
@@ -152,7 +153,7 @@ TEST_F(HandStart, CompassFacesTheOwnSeat) {
 }
 
 TEST_F(HandStart, WallGrowsOneStackPerSideAtEachPumpingStep) {
-    c().resetTableForHand(c());
+    link::resetTableForHand(c());
     c().table.anGangCount = 3;
     c().table.wallPeekImg[2] = 7;
     ctl("ImgProp", 0).sendToBack();
@@ -183,7 +184,7 @@ TEST_F(HandStart, WallGrowsOneStackPerSideAtEachPumpingStep) {
 
 TEST_F(HandStart, WallBuildingWithoutAHallWindowPostsNothing) {
     sim.hall.windows.clear();
-    c().resetTableForHand(c());
+    link::resetTableForHand(c());
     table::showWallBuilding(c());
     EXPECT_EQ(c().link.hallHwnd, 0u);
     EXPECT_EQ(sim.hall.count(table::HallHandStarted), 0);
@@ -246,7 +247,7 @@ TEST_F(HandStart, IndicatorTileTurnsUpTheFirstPiziInItsSidesSet) {
         {10, 3, 0x15, 4, 4}, {2, 5, 0x21, 128, 108 + 9}, {80, 4, 0x15, 72, 76},
         {0, 0, 0x89, 0, 35}, {5, 70, 0x11, 1, 0},        {5, 1000, 0x11, 45, 36},
     };
-    c().resetTableForHand(c());
+    link::resetTableForHand(c());
     for (const Case& k : cases) {
         c().table.wallStart = k.wallStart;
         c().table.indicatorOffset = k.offset;

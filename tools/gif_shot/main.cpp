@@ -73,7 +73,7 @@ bool run(int w, int h, const std::string& prefix) {
     if (changedShare(*view, w, first, later) < 0.01) ok = fail(prefix + ": the later frame looks like frame 1");
 
     // Nothing stays once the hand is reset.
-    client.resetTableForHand(client);
+    mj::link::resetTableForHand(client);
     if (view->picture() || bomb.action() != 0) ok = fail(prefix + ": the hand reset left the animation");
     return ok;
 }

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "link/client.h"
+#include "link/subsystems.h"
 #include "platform/win32/win32_forms.h"
 #include "platform/win32/win32_picture_decoder.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_resources.h"
+#include "table/hand_reset.h"
 #include "table/hand_start_shows.h"
 
 namespace mj::shots {
@@ -91,8 +93,8 @@ struct ShotTable {
             if (auto* cash = client.mainForm.find("Cash", v)) cash->setCaption("金币: 12000");
         }
         client.table.custom[0].seat = 2;
-        client.resetHandDisplay(client);
-        client.resetTableForHand(client);
+        table::resetHandDisplay(client);
+        link::resetTableForHand(client);
         table::showCompass(client);
         table::showWallBuilding(client);
     }
