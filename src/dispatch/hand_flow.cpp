@@ -14,6 +14,8 @@
 #include "table/hand_reset.h"
 #include "table/hand_start_shows.h"
 #include "table/tiles.h"
+#include "video/video_display.h"
+#include "video/video_link.h"
 
 namespace mj::dispatch {
 
@@ -155,8 +157,8 @@ void onHandStart(link::Client& c) {
     const int resetsAtStart = c.session.resets;
     auto& l = c.link;
 
-    call(c, c.startOwnCamera);
-    call(c, c.loginVideoServer);
+    video::startOwnCamera(c);
+    video::loginVideoServer(c);
     releaseHeldMessages(c);
     l.holdCigaretteMsg = false;
     l.holdQuitMsg = false;
@@ -218,7 +220,7 @@ void onHandStart(link::Client& c) {
 void onDealTiles(link::Client& c) {
     const CmdInfo& info = c.link.info;
     const WireMessage& msg = c.link.msg;
-    call(c, c.requestTableVideo);
+    video::requestTableVideo(c);
     for (auto* marks : {&c.dispatch.capMark, &c.dispatch.goldCapMark, &c.dispatch.baoHuMark, &c.dispatch.fourBaoMark})
         marks->fill(0);
     if (c.table.custom[0].concealedCount == 0 && c.props.propGameDllState > 0) call(c, c.closePropDisplay);
@@ -248,7 +250,7 @@ void onDrawTile(link::Client& c) {
 
 void onDiscard(link::Client& c) {
     const CmdInfo& info = c.link.info;
-    call(c, c.requestTableVideo);
+    video::requestTableVideo(c);
     playTableSound(c, link::SoundDiscard);
     if (c.claims.zhahuShown) {
         c.frmZhahu.setVisible(false);

@@ -6,6 +6,7 @@
 #include "link/general.h"
 #include "results/results_install.h"
 #include "results/settle_rows.h"
+#include "video/video_link.h"
 
 namespace mj::dispatch {
 
@@ -35,11 +36,6 @@ void clearBoxResults(link::Client& c) {
     c.props.boxInfo = {};
 }
 
-// Every gold result ends the table's video for the hand.
-void leaveVideo(link::Client& c) {
-    if (c.leaveVideo) c.leaveVideo(c);
-}
-
 }  // namespace
 
 void onHandGold(link::Client& c) {
@@ -63,10 +59,11 @@ void onHandGold(link::Client& c) {
 
     auto& received = c.results.goldReceived;
     received |= 1U << v;
-    if (received != AllSeats) return leaveVideo(c);
+    // Every gold result ends the table's video for the hand.
+    if (received != AllSeats) return video::leaveVideo(c);
     received = 0;
     for (const auto& seat : c.table.custom) {
-        if (seat.handGold != 0) return leaveVideo(c);  // won: the settlement rows follow
+        if (seat.handGold != 0) return video::leaveVideo(c);  // won: the settlement rows follow
     }
     if (pluginShowsResult(c)) {
         c.props.scorePending = true;
@@ -76,11 +73,11 @@ void onHandGold(link::Client& c) {
         c.props.propDll->initShowEnd();
         l.holdQuitMsg = false;
         results::awaitPluginResult(c);
-        leaveVideo(c);
+        video::leaveVideo(c);
         return;
     }
     results::showDrawnHand(c);
-    leaveVideo(c);
+    video::leaveVideo(c);
 }
 
 void onHandDetail(link::Client& c) {

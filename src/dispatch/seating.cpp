@@ -11,6 +11,8 @@
 #include "table/hand_reset.h"
 #include "table/hand_start_shows.h"
 #include "table/tiles.h"
+#include "video/panels.h"
+#include "video/video_display.h"
 
 namespace mj::dispatch {
 
@@ -177,8 +179,12 @@ void closeSeatVideo(link::Client& c, int view, SeatPanel panel) {
     c.video.videoClosed[at(view)] = false;
     c.video.videoShown[at(view)] = false;
     for (const char* n : {"PicLocal", "ImgShow", "ImgKuang", "vshow"}) hide(c, n, view);
-    const auto& close = panel == SeatPanel::Hide ? c.hideRemotePanel : c.closeRemotePanel;
-    if (close) close(c, view);
+    // The floating panels are the table mates'; the own panel is not a seat's.
+    if (view < 1 || view > 3) return;
+    if (panel == SeatPanel::Hide)
+        video::hidePanel(c, view);
+    else
+        video::unloadPanel(c, view);
 }
 
 void closeSeatChangeScreen(link::Client& c) {
@@ -411,8 +417,8 @@ void onUserInfo(link::Client& c) {
     showWealthMultiple(c);
 
     if (v == 0) {
-        if (c.startOwnCamera) c.startOwnCamera(c);
-        if (c.showOwnVideo) c.showOwnVideo(c, c.video.ownVideoOn, false);
+        video::startOwnCamera(c);
+        video::showOwnVideo(c, c.video.ownVideoOn, false);
     }
 }
 

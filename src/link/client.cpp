@@ -11,6 +11,7 @@
 #include "link/general.h"
 #include "link/ini_file.h"
 #include "link/subsystems.h"
+#include "video/video_install.h"
 
 namespace mj::link {
 
@@ -306,7 +307,7 @@ void Client::formLoad() {
         // may turn video on later.
         p2pSocket = p.components.createVideoSocket();
         video.camera = p.components.createCamera();
-        if (connectVideoComponents) connectVideoComponents(*this);
+        video::connectComponents(*this);
         if (video.videoEnabled && p2pSocket) p2pSocket->configure(link.launch.serverHost, 8888, 3);
         video.p2pConfigured = false;
 

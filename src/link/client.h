@@ -207,19 +207,14 @@ public:
     // The chat button's picture on each blink run, given the flash count
     // before this run took one off (0: not flashing).
     std::function<void(Client&, int chatBlinkBefore)> onChatButtonBlink;
-    // Shows or hides the own camera picture (running, hide).
-    std::function<void(Client&, bool running, bool hide)> showOwnVideo;
     // The table display of one seat's claim reported by the server (op, seat
     // bit, the three tiles of the report), on the player and on the spectator table.
     std::function<void(Client&, int op, int seatBit, const std::array<int, 3>& tiles)> showAction;
     std::function<void(Client&, int op, int seatBit, const std::array<int, 3>& tiles)> sideShowAction;
-    // Calls of the hand's commands into the video link, the props plug-in and
-    // the shell's notice windows (the exit notice unloaded when shown, the
-    // not-enough-fan notice hidden) and the player records' voice fields;
-    // empty until those subsystems fill them.
-    std::function<void(Client&)> startOwnCamera;
-    std::function<void(Client&)> loginVideoServer;
-    std::function<void(Client&)> requestTableVideo;
+    // Calls of the hand's commands into the props plug-in and the shell's
+    // notice windows (the exit notice unloaded when shown, the not-enough-fan
+    // notice hidden) and the player records' voice fields; empty until those
+    // subsystems fill them.
     std::function<void(Client&)> closePropDisplay;
     std::function<void(Client&)> unloadExitDialog;
     std::function<void(Client&)> unloadOtherExit;
@@ -234,18 +229,6 @@ public:
     // with the given flag.
     std::function<void(Client&)> initGameDll;
     std::function<void(Client&, int flag)> exitGameDll;
-    // Hides and unloads the floating video panel of view 1..3.
-    std::function<void(Client&, int view)> closeRemotePanel;
-    // Hides the floating video panel of view 1..3; it keeps its size.
-    std::function<void(Client&, int view)> hideRemotePanel;
-    // Stops all table video: the seats' pictures, the peer links, the
-    // floating panels and the own camera (every gold result ends with it).
-    std::function<void(Client&)> leaveVideo;
-    // Leaving the table with video on: the camera, every seat's video, its
-    // slot, panel and frame, and the video login.
-    std::function<void(Client&)> leaveTableVideo;
-    // Hands the video components made at start-up their event receivers.
-    std::function<void(Client&)> connectVideoComponents;
     // Builds the spectator table from the four buffered profiles.
     std::function<void(Client&)> setupSpectatorTable;
     // Puts a view's name and face (dispatch.resultPlayer) on the result boards.

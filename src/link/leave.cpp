@@ -4,6 +4,7 @@
 #include "link/client.h"
 #include "link/general.h"
 #include "link/subsystems.h"
+#include "video/video_link.h"
 
 namespace mj::link {
 
@@ -53,7 +54,7 @@ void leaveTable(Client& c) {
     leave[wire::Cmd] = static_cast<std::uint8_t>(CmdLeave);
     leave[wire::Seat] = c.table.custom[0].seat;
 
-    if (c.video.videoEnabled && c.leaveTableVideo) c.leaveTableVideo(c);
+    if (c.video.videoEnabled) video::leaveTableVideo(c);
 
     if (c.p.socket.state() == platform::SocketState::Connected) {
         c.p.socket.send(leave);

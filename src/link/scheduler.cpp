@@ -6,6 +6,7 @@
 #include "link/general.h"
 #include "link/subsystems.h"
 #include "table/hand_reset.h"
+#include "video/video_display.h"
 
 namespace mj::link {
 
@@ -97,7 +98,7 @@ void Client::timerBongTick() {
         if (video.ownVideoTicks >= 4) {
             video.ownVideoWait = false;
             video.ownVideoTicks = 0;
-            if (showOwnVideo) showOwnVideo(*this, video.ownVideoOn, false);
+            video::showOwnVideo(*this, video.ownVideoOn, false);
         }
     }
 }

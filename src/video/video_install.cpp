@@ -100,19 +100,6 @@ void connectComponents(link::Client& c) {
 }
 
 void installVideo(link::Client& c) {
-    c.startOwnCamera = &startOwnCamera;
-    c.showOwnVideo = &showOwnVideo;
-    c.loginVideoServer = &loginVideoServer;
-    c.requestTableVideo = &requestTableVideo;
-    c.leaveVideo = &leaveVideo;
-    c.leaveTableVideo = &leaveTableVideo;
-    c.closeRemotePanel = [](link::Client& cl, int view) {
-        if (view >= 1 && view <= 3) unloadPanel(cl, view);
-    };
-    c.hideRemotePanel = [](link::Client& cl, int view) {
-        if (view >= 1 && view <= 3) hidePanel(cl, view);
-    };
-    c.connectVideoComponents = &connectComponents;
     c.video.socketEvents = std::make_unique<SocketBridge>(c);
     c.video.cameraEvents = std::make_unique<CameraBridge>(c);
     for (int v = 1; v <= 3; ++v) {

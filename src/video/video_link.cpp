@@ -9,6 +9,7 @@
 #include "link/client.h"
 #include "video/panels.h"
 #include "video/video_controls.h"
+#include "video/video_display.h"
 
 namespace mj::video {
 namespace {
@@ -55,7 +56,7 @@ void loginVideoServer(link::Client& c) {
             c.p2pSocket->login(c.table.custom[0].name);
         }
     });
-    if (c.showOwnVideo) c.showOwnVideo(c, s.ownVideoOn, false);
+    showOwnVideo(c, s.ownVideoOn, false);
 }
 
 void requestTableVideo(link::Client& c) {

@@ -8,6 +8,7 @@
 #include "results/hand_history.h"
 #include "results/result_boards.h"
 #include "results/results_install.h"
+#include "video/video_link.h"
 
 namespace mj::test {
 namespace {
@@ -215,13 +216,25 @@ TEST_F(HandResultTest, WithThePluginTheTickShowsTheSettlementOnce) {
 }
 
 TEST_F(HandResultTest, ThePluginIsToldOfEachCompleteResultAndEveryGoldResultEndsTheVideo) {
+    // Each gold result is received in a hand whose video is logged in, so
+    // each must end it again.
     int videoEnds = 0;
-    client->leaveVideo = [&videoEnds](link::Client&) { ++videoEnds; };
+    auto goldResult = [&](const WireMessage& m) {
+        video::loginVideoServer(*client);
+        const auto logouts = std::count(sim.components.videoCalls.begin(), sim.components.videoCalls.end(), "logout");
+        ASSERT_FALSE(receive(m));
+        videoEnds += static_cast<int>(
+            std::count(sim.components.videoCalls.begin(), sim.components.videoCalls.end(), "logout") - logouts);
+    };
     loadPlugin();
-    wonHand(1);
+    client->link.juNum = 1;
+    const std::array<std::int64_t, 4> gold{30, -10, -10, -10};
+    for (std::size_t v = 0; v < 4; ++v) goldResult(handGold(SeatBits[v], gold[v]));
+    for (std::size_t v = 0; v < 4; ++v) ASSERT_FALSE(receive(handDetail(SeatBits[v], gold[v], v == 0 ? 1 : 0)));
     EXPECT_EQ(plugin->showEnds, 1);
     EXPECT_EQ(videoEnds, 4);
-    drawnHand(2);
+    client->link.juNum = 2;
+    for (SeatBit b : SeatBits) goldResult(handGold(b, 0));
     EXPECT_EQ(plugin->showEnds, 2);
     EXPECT_EQ(videoEnds, 8);
     // The plug-in was never initialised: its result is still shown, once.

@@ -549,18 +549,21 @@ namespace mj::test {
 namespace {
 
 TEST_F(TickTest, OwnVideoIsShownFourTicksAfterTheCameraStarted) {
-    std::vector<std::pair<bool, bool>> calls;
-    client->showOwnVideo = [&](link::Client&, bool running, bool hide) { calls.emplace_back(running, hide); };
+    ui::Control* camera = client->mainForm.find("vcap1");
+    ASSERT_NE(camera, nullptr);
+    camera->setVisible(false);
     client->video.ownVideoOn = true;
     client->video.ownVideoWait = true;
     client->video.ownVideoTicks = 0;
     ASSERT_FALSE(run(Millis(150)));
-    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(camera->visible());
     ASSERT_FALSE(run(Millis(50)));
-    EXPECT_EQ(calls, (std::vector<std::pair<bool, bool>>{{true, false}}));
+    EXPECT_TRUE(camera->visible());
     EXPECT_FALSE(client->video.ownVideoWait);
+    // Shown once: hidden again, the picture stays hidden.
+    camera->setVisible(false);
     ASSERT_FALSE(run(Millis(500)));
-    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(camera->visible());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "shell/shell_windows.h"
 #include "video/video_display.h"
+#include "video/video_link.h"
 #include "video_fixture.h"
 
 namespace mj::test {
@@ -16,7 +17,7 @@ using platform::Millis;
 class OwnCamera : public VideoFixture {};
 
 TEST_F(OwnCamera, AGoodStartShowsThePictureOnTheFourthTick) {
-    c().startOwnCamera(c());
+    video::startOwnCamera(c());
     EXPECT_EQ(sim.components.cameraCalls, (std::vector<std::string>{"initCapture", "startCapture"}));
     EXPECT_TRUE(cam().options.option4 && cam().options.option2 && !cam().options.option1);
     EXPECT_EQ(cam().options.videoMode, 2);
@@ -37,17 +38,17 @@ TEST_F(OwnCamera, AGoodStartShowsThePictureOnTheFourthTick) {
     EXPECT_EQ(shownColour(ctl("vcap1")), 0x0A0B0Cu);
 
     // Once per cycle.
-    c().startOwnCamera(c());
+    video::startOwnCamera(c());
     EXPECT_EQ(sim.components.cameraCalls.size(), 2u);
 }
 
 TEST_F(OwnCamera, NoCameraIsReportedOnEachAttemptAndTheGameGoesOn) {
     cam().startResult = 3;
     for (int hand = 0; hand < 2; ++hand) {
-        c().startOwnCamera(c());
+        video::startOwnCamera(c());
         EXPECT_FALSE(vs().ownVideoOn);
         EXPECT_FALSE(ctl("PicLocal", 0).visible());
-        c().leaveVideo(c());
+        video::leaveVideo(c());
     }
     const auto& lines = client->sysmsg;
     EXPECT_EQ(lines[0]->items(), std::vector<std::string>{video::NoCameraText});
@@ -63,7 +64,7 @@ TEST_F(OwnCamera, AFailingCameraCountsAsNoCamera) {
     };
     std::vector<std::string> calls;
     vs().camera = std::make_unique<Broken>(sim.clock, calls);
-    c().startOwnCamera(c());
+    video::startOwnCamera(c());
     EXPECT_FALSE(vs().ownVideoOn);
     EXPECT_EQ(client->sysmsg[1]->items(), std::vector<std::string>{video::NoCameraText});
     EXPECT_FALSE(sim.process.endedWith.has_value());
@@ -71,7 +72,7 @@ TEST_F(OwnCamera, AFailingCameraCountsAsNoCamera) {
 
 TEST_F(OwnCamera, TheIconsTurnVideoBackOn) {
     loadVideoPlugin();
-    c().startOwnCamera(c());
+    video::startOwnCamera(c());
     pump(Millis(200));
     ctl("ImCmd", 3).onClick();  // own video off
     EXPECT_FALSE(cam().capturing);
@@ -79,7 +80,7 @@ TEST_F(OwnCamera, TheIconsTurnVideoBackOn) {
     EXPECT_TRUE(ctl("ImgShow", 0).visible());
     EXPECT_TRUE(vs().ownVideoOn) << "kept, so the icon can restart it";
     // A profile's show does not bring the stopped camera's picture back.
-    c().showOwnVideo(c(), vs().ownVideoOn, false);
+    video::showOwnVideo(c(), vs().ownVideoOn, false);
     EXPECT_FALSE(ctl("vcap1").visible());
     ctl("ImgShow", 0).onClick();
     EXPECT_TRUE(cam().capturing);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "video/video_display.h"
 #include "video/video_link.h"
 #include "video_fixture.h"
 
@@ -16,20 +17,20 @@ using Calls = std::vector<std::string>;
 class VideoLink : public VideoFixture {};
 
 TEST_F(VideoLink, EachOperationRunsOncePerHandAndTheLeaveRearmsThem) {
-    c().loginVideoServer(c());
-    c().loginVideoServer(c());
+    video::loginVideoServer(c());
+    video::loginVideoServer(c());
     EXPECT_EQ(calls(), (Calls{"configure 127.0.0.1 8888 3", "login zhang"}));
     clearCalls();
-    c().requestTableVideo(c());
-    c().requestTableVideo(c());
+    video::requestTableVideo(c());
+    video::requestTableVideo(c());
     EXPECT_EQ(calls(), (Calls{"connect 1 li", "connect 2 wang", "connect 3 zhao"}));
 
     clearCalls();
     vs().videoThrottle = {0, 5, 6, 7};
     vs().videoShown = {false, true, true, true};
     vs().lastFrame[2] = frame(0x112233);
-    c().leaveVideo(c());
-    c().leaveVideo(c());
+    video::leaveVideo(c());
+    video::leaveVideo(c());
     EXPECT_EQ(calls(), (Calls{"disconnect 1", "disconnect 2", "disconnect 3", "logout"}));
     EXPECT_EQ(vs().videoThrottle, (std::array<int, 4>{}));
     EXPECT_EQ(vs().videoShown, (std::array<bool, 4>{}));
@@ -37,8 +38,8 @@ TEST_F(VideoLink, EachOperationRunsOncePerHandAndTheLeaveRearmsThem) {
 
     // The next hand logs in and requests again.
     clearCalls();
-    c().loginVideoServer(c());
-    c().requestTableVideo(c());
+    video::loginVideoServer(c());
+    video::requestTableVideo(c());
     EXPECT_EQ(calls(),
               (Calls{"configure 127.0.0.1 8888 3", "login zhang", "connect 1 li", "connect 2 wang", "connect 3 zhao"}));
 }
@@ -47,8 +48,8 @@ TEST_F(VideoLink, EachOperationRunsOncePerHandAndTheLeaveRearmsThem) {
 // after a pause, again while it keeps failing, and no more once the hand
 // has left the video.
 TEST_F(VideoLink, ALoginLostMidHandIsTriedAgainUntilTheHandEnds) {
-    c().loginVideoServer(c());
-    c().requestTableVideo(c());
+    video::loginVideoServer(c());
+    video::requestTableVideo(c());
     sock().loggedIn();
     pump();
     clearCalls();
@@ -70,7 +71,7 @@ TEST_F(VideoLink, ALoginLostMidHandIsTriedAgainUntilTheHandEnds) {
     EXPECT_TRUE(sim.process.logged("video: own login state 0"));
 
     // Lost after the hand's leave: the next hand logs in.
-    c().leaveVideo(c());
+    video::leaveVideo(c());
     clearCalls();
     sock().linkLost();
     pump(3 * video::ReloginDelay);
@@ -79,12 +80,13 @@ TEST_F(VideoLink, ALoginLostMidHandIsTriedAgainUntilTheHandEnds) {
 
 TEST_F(VideoLink, VideoSwitchedOffMakesNoComponentCall) {
     vs().videoEnabled = false;
-    bool shownOwn = false;
-    c().showOwnVideo = [&](link::Client&, bool, bool) { shownOwn = true; };
-    c().loginVideoServer(c());
-    c().requestTableVideo(c());
+    // A camera still running from before the switch: its picture comes back.
+    vs().ownVideoOn = true;
+    ctl("vcap1").setVisible(false);
+    video::loginVideoServer(c());
+    video::requestTableVideo(c());
     EXPECT_TRUE(calls().empty());
-    EXPECT_TRUE(shownOwn) << "the own picture is still asked for";
+    EXPECT_TRUE(ctl("vcap1").visible()) << "the own picture is still asked for";
 }
 
 TEST_F(VideoLink, SlotsAreChosenByNameAndNeverTakenFromAnotherPlayer) {
@@ -124,7 +126,7 @@ TEST_F(VideoLink, SlotsAreChosenByNameAndNeverTakenFromAnotherPlayer) {
         for (int v = 1; v <= 3; ++v) c().table.custom[static_cast<std::size_t>(v)].name = k.names[v - 1];
         vs().videoBusy[video::GuardRequest] = false;
         clearCalls();
-        c().requestTableVideo(c());
+        video::requestTableVideo(c());
         EXPECT_EQ(calls(), k.expected);
     }
 }
@@ -132,7 +134,7 @@ TEST_F(VideoLink, SlotsAreChosenByNameAndNeverTakenFromAnotherPlayer) {
 TEST_F(VideoLink, ASocketReportingMoreSlotsIsUsedOnlyForThree) {
     sock().reportedUserCount = 6;
     linkAll(12);
-    c().requestTableVideo(c());
+    video::requestTableVideo(c());
     for (int i = 0; i < 30; ++i) sim.components.camera->capture(frame(0x010203));
     pump();
     EXPECT_EQ(sock().sentFrames.count(4), 0u);
@@ -312,7 +314,7 @@ TEST_F(VideoLink, LeavingTheTableStopsTheCameraAndForgetsEverySeatsVideo) {
 }
 
 TEST_F(VideoLink, ClosingTheWindowLogsOutFreesTheCameraAndUnloadsThePanels) {
-    c().startOwnCamera(c());
+    video::startOwnCamera(c());
     ctl("ImCmd", 1).onClick();
     ASSERT_TRUE(vs().panels[0].form->visible());
     clearCalls();

@@ -1,6 +1,8 @@
 // video_switch_test.cpp: the settings dialog's video switch.
 #include <gtest/gtest.h>
 
+#include "video/video_display.h"
+#include "video/video_link.h"
 #include "video/video_switch.h"
 #include "video_fixture.h"
 
@@ -26,8 +28,8 @@ TEST_F(VideoSwitch, AMissingFileIsOnlyCreated) {
 }
 
 TEST_F(VideoSwitch, OffStopsEverythingAndOnBringsItBack) {
-    c().startOwnCamera(c());
-    c().loginVideoServer(c());
+    video::startOwnCamera(c());
+    video::loginVideoServer(c());
     pump(Millis(200));
     linkAll(15);
     sock().peerFrame(2, frame(0x222222));

@@ -17,6 +17,7 @@
 
 #include "dispatch/fuzz/fuzz_client.h"
 #include "platform/relay_video_socket.h"
+#include "video/video_install.h"
 
 namespace {
 using namespace mj;
@@ -29,7 +30,7 @@ struct VideoFuzz {
         tcp = socket.get();
         c.p2pSocket = std::make_unique<platform::RelayVideoSocket>(
             std::move(socket), [&c](std::string_view line) { c.log(std::string(line)); });
-        c.connectVideoComponents(c);
+        video::connectComponents(c);
         c.p2pSocket->configure("127.0.0.1", 8888, 3);
         logIn();
     }
