@@ -342,9 +342,6 @@ def clear_chat():
 # white where the window is drawn, the table's green where it is not.
 TALK_AREA = (330, 560, 280, 100)
 
-# Still failing: the mark names what is left and comes off with its mend.
-ALT_C_DRAWN = "the chat history window Alt then C shows is drawn on the screen (the system says shown, nothing shows)"
-
 
 def keys_cases(after_chat):
     pre = chat_then_table() if after_chat else [table_click()]
@@ -355,7 +352,7 @@ def keys_cases(after_chat):
         Case(f"esc_{tag}", pre + [p("key", "Escape")], [Shown(EXIT)],
              undo=[p("click", EXIT_STAY, EXIT)] + ([] if not after_chat else clear_chat())),
         Case(f"alt_c_{tag}", pre + [p("key", "alt"), p("key", "c")], [Shown(TALK), Changed(TALK_AREA)],
-             undo=[p("click", TOOLBAR[1])] + ([] if not after_chat else clear_chat()), xfail=ALT_C_DRAWN),
+             undo=[p("click", TOOLBAR[1])] + ([] if not after_chat else clear_chat())),
         # Enter on the table hands the focus to the chat box and sends nothing;
         # a second Enter then sends what the box holds.
         Case(f"enter_{tag}", pre + [p("key", "Return")],

@@ -152,6 +152,44 @@ TEST_F(InputForm, AltThenCReachesTheTableAndLeavesNoMenuMode) {
     EXPECT_EQ(keys, (std::vector<int>{VK_MENU, 'C', VK_ESCAPE}));
 }
 
+// A topmost window shown by a key stays on the screen when that key's
+// character then gives the table's chat box the focus (as Alt then C shows
+// the chat history and types the C into the box): activating the table's
+// window must not cover it. Checked by the screen's pixels, since the system
+// counts the window above the table either way.
+TEST_F(InputForm, ATopmostWindowShownByAKeyStaysOnTheScreenWhenTheChatBoxTakesTheFocus) {
+    ui::Form history{"History"};
+    const ui::Color green{20, 200, 60};
+    history.setBackColor(green);
+    history.move((Left + 150) * 15, (Top + 60) * 15, 120 * 15, 90 * 15);
+    host.attach(history);
+    pic1->onKeyDown = [&](int& k, int) {
+        if (k == 'C') {
+            history.setVisible(true);
+            history.setTopmost(true);
+        }
+    };
+    pic1->onKeyPress = [&](int& k) {
+        if (k == 'c') chat->setFocus();
+    };
+    show();
+    HWND edit = FindWindowExW(window(), nullptr, L"EDIT", nullptr);
+    ASSERT_NE(edit, nullptr);
+
+    press('C');
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == edit; }));
+    auto onScreen = [&] {
+        HDC screen = GetDC(nullptr);
+        const COLORREF c = GetPixel(screen, Left + 210, Top + 105);
+        ReleaseDC(nullptr, screen);
+        return c == RGB(green.r, green.g, green.b);
+    };
+    EXPECT_TRUE(pumpUntil(onScreen)) << "the history window is covered by the table";
+    EXPECT_EQ(GetForegroundWindow(), window()) << "the table keeps the keyboard";
+    history.setVisible(false);
+    host.detach(history);
+}
+
 // The same from the chat box: releasing Alt there leaves the next key to the box.
 TEST_F(InputForm, AltReleasedInTheChatBoxLeavesTheNextKeyToIt) {
     std::vector<int> typed;

@@ -16,6 +16,9 @@ namespace {
 
 constexpr wchar_t FormClass[] = L"MjForm";
 
+// Posted to a form window once it has been activated; see `raiseTopmost`.
+constexpr UINT RaiseTopmostMessage = WM_APP + 0x32;
+
 int px(double units, double unitsPerPixel) { return ui::toPixels(units, unitsPerPixel); }
 
 COLORREF rgb(ui::Color c) { return RGB(c.r, c.g, c.b); }
@@ -681,10 +684,45 @@ LRESULT CALLBACK FormHost::wndProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     return DefWindowProcW(h, msg, w, l);
 }
 
+void FormHost::raiseTopmost() {
+    // Bottom first, so that our topmost windows keep their order among themselves.
+    std::vector<HWND> shown;
+    for (auto& [form, entry] : entries_) {
+        if (entry.hwnd && IsWindowVisible(entry.hwnd) && (GetWindowLongW(entry.hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST))
+            shown.push_back(entry.hwnd);
+    }
+    if (shown.empty()) return;
+    std::vector<HWND> bottomUp;
+    for (HWND h = GetWindow(shown.front(), GW_HWNDLAST); h; h = GetWindow(h, GW_HWNDPREV)) {
+        if (std::find(shown.begin(), shown.end(), h) != shown.end()) bottomUp.push_back(h);
+    }
+    // The system passes over a move to where a window already stands, and
+    // only a real move reaches the screen: out of the topmost band and back.
+    constexpr UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    for (HWND h : bottomUp) {
+        SetWindowPos(h, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
+        SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, keep);
+    }
+}
+
 LRESULT FormHost::handle(Entry& e, UINT msg, WPARAM w, LPARAM l) {
     ui::Form& f = *e.form;
     HWND h = e.hwnd;
     switch (msg) {
+    case WM_ACTIVATE:
+        // Under Wine without a window manager the window that takes the
+        // keyboard focus is raised above every other window on the screen,
+        // topmost ones included, while the system still counts them above it:
+        // the chat history shown by a key, whose next character gives the chat
+        // box the focus, was never seen. Once the activation is over, the
+        // shown topmost windows are put on top again (nothing moves where the
+        // screen already follows the system's order).
+        if (LOWORD(w) != WA_INACTIVE && !(GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST))
+            PostMessageW(h, RaiseTopmostMessage, 0, 0);
+        break;
+    case RaiseTopmostMessage:
+        raiseTopmost();
+        return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_COMMAND:

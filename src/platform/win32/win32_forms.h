@@ -101,6 +101,8 @@ private:
     LRESULT handle(Entry& e, UINT msg, WPARAM w, LPARAM l);
     ui::Control* focused(Entry& e);
     void takeFocus(Entry& e, ui::Control* pressed);
+    // Puts our shown topmost windows back on top of the screen.
+    void raiseTopmost();
     void startScroll(Entry& e, ui::ListBox& list, ui::ListBox::ScrollPart part, int originX, int originY, int listY);
     void scrollDrag(Entry& e, int windowY);
     void scrollRepeat(Entry& e);
