@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "claims/claims_state.h"
+#include "support/messages.h"
 #include "table/table_fixture.h"
 
 namespace mj::test {
@@ -60,12 +61,10 @@ protected:
         r.concealedCount = static_cast<int>(tiles.size());
     }
 
-    // Server command 6 for the own seat, through the dispatcher: the offer
+    // The claims offer to the own seat, through the dispatcher: the offer
     // mask, the not-enough-fan mark and the countdown's seconds.
     void offer(int mask, bool winLacksFan = false, int seconds = 2) {
-        WireMessage m{};
-        m[wire::Cmd] = 6;
-        m[wire::Seat] = OwnSeat;
+        WireMessage m = message(CmdOfferClaims, OwnSeat);
         m[wire::Value + 1] = static_cast<std::uint8_t>(mask);
         m[wire::Value + 3] = winLacksFan ? 1 : 0;
         m[100] = static_cast<std::uint8_t>(seconds);

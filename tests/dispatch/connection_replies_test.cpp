@@ -10,7 +10,7 @@ using platform::Millis;
 class LoginReplyTest : public DispatchFixture {
 protected:
     static WireMessage loginReply(int status, int countdown = 8, int timeoutLimit = 0) {
-        WireMessage m = message(18);
+        WireMessage m = message(CmdLoginResult);
         setValue(m, 3, status);
         setValue(m, 1, countdown);
         m[9] = static_cast<std::uint8_t>(timeoutLimit);
@@ -110,7 +110,7 @@ class ReconnectReplyTest : public DispatchFixture {};
 
 TEST_F(ReconnectReplyTest, AcceptedResumesSending) {
     loadPlugin();
-    WireMessage m = message(29);
+    WireMessage m = message(CmdReconnectResult);
     setValue(m, 3, 1);
     ASSERT_FALSE(receive(m));
     EXPECT_TRUE(client->link.reconnected);
@@ -122,7 +122,7 @@ TEST_F(ReconnectReplyTest, AcceptedResumesSending) {
 
 TEST_F(ReconnectReplyTest, RefusedShowsTheBoxRestoresTheHallAndEnds) {
     loadPlugin();
-    WireMessage m = message(29);
+    WireMessage m = message(CmdReconnectResult);
     setValue(m, 3, 2);
     EXPECT_EQ(receive(m), 1);
     ASSERT_EQ(sim.process.boxes.size(), 1u);
@@ -144,7 +144,7 @@ protected:
 };
 
 TEST_F(KickTest, ClosesTheLinkShowsTheTextAndLeavesWithoutReconnecting) {
-    WireMessage m = message(22);
+    WireMessage m = message(CmdServerKick);
     setText(m, 16, sim.codec.toGbk("服务器维护，再见"));
     const auto sleptBefore = sim.clock.totalSlept();
     ASSERT_FALSE(receive(m));
@@ -170,7 +170,7 @@ TEST_F(KickTest, TextStopsAtTheFieldsEnd) {
                           // A lead byte at byte 215 has its partner outside the field.
                           Case{std::string(199, 'a') + gbkZhong, std::string(199, 'a')},
                           Case{std::string(198, 'a') + gbkZhong, std::string(198, 'a') + "中"}}) {
-        WireMessage m = message(22);
+        WireMessage m = message(CmdServerKick);
         setText(m, 16, k.bytes);
         shown = "unset";
         ASSERT_FALSE(receive(m));

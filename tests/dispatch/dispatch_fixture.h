@@ -48,31 +48,22 @@ protected:
     }
 
     // A message of that command whose fields are all in range.
-    static WireMessage validMessage(std::uint8_t cmd) {
+    static WireMessage validMessage(int cmd) {
         WireMessage m = message(cmd, OwnSeat);
-        setValue(m, 0, 1);                                   // a die, the pass action
-        setValue(m, 1, 4);                                   // a die, one round of a deal
-        setValue(m, 2, 0x11);                                // a tile
-        setValue(m, 3, 0x11);                                // a tile
-        if (cmd == 4) setValue(m, 2, 3), setValue(m, 3, 4);  // dice
-        if (cmd == 7 || cmd == 15) setValue(m, 1, 0x11);
-        if (cmd == 15) setValue(m, 0, 0x11);
-        if (cmd == 1) {
+        setValue(m, 0, 1);                                              // a die, the pass action
+        setValue(m, 1, 4);                                              // a die, one round of a deal
+        setValue(m, 2, 0x11);                                           // a tile
+        setValue(m, 3, 0x11);                                           // a tile
+        if (cmd == CmdHandStart) setValue(m, 2, 3), setValue(m, 3, 4);  // dice
+        if (cmd == CmdPlayerAction || cmd == CmdHandReveal) setValue(m, 1, 0x11);
+        if (cmd == CmdHandReveal) setValue(m, 0, 0x11);
+        if (cmd == CmdDealTiles) {
             for (int i = 0; i < 4; ++i) {
                 m[16 + 2 * i] = 1;  // rank
                 m[17 + 2 * i] = 2;  // suit bit
             }
         }
         return m;
-    }
-
-    static void setValue(WireMessage& m, int k, int v) {
-        m[8 + 2 * static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> 8);
-        m[9 + 2 * static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v & 0xFF);
-    }
-
-    static void setText(WireMessage& m, std::size_t at, std::string_view bytes) {
-        std::copy(bytes.begin(), bytes.end(), m.begin() + static_cast<std::ptrdiff_t>(at));
     }
 
     [[nodiscard]] std::string strip(int line) const {

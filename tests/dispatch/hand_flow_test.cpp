@@ -32,7 +32,7 @@ protected:
     int shownId(std::string_view name, int index = -1) { return shownResource(ctl(name, index)); }
 
     static WireMessage handStart(SeatBit banker, std::array<int, 4> dice, int doubling = 0) {
-        WireMessage m = message(4, banker);
+        WireMessage m = message(CmdHandStart, banker);
         for (int k = 0; k < 4; ++k) setValue(m, k, dice[static_cast<std::size_t>(k)]);
         m[16] = static_cast<std::uint8_t>(doubling);
         return m;
@@ -43,7 +43,7 @@ protected:
         return run(Millis(5000));
     }
     static WireMessage deal(int tilesPerSeat, const std::vector<int>& codes) {
-        WireMessage m = message(1, 0);
+        WireMessage m = message(CmdDealTiles, 0);
         setValue(m, 1, tilesPerSeat);
         for (std::size_t i = 0; i < codes.size(); ++i) {
             m[16 + 2 * i] = static_cast<std::uint8_t>(codes[i] & 15);
@@ -134,7 +134,7 @@ TEST_F(HandFlow, HandStartWithoutTheOwnReadyStartsFromCleanHandData) {
     client->link.readySent = false;
     ASSERT_FALSE(start(handStart(1, {1, 2, 3, 4})));
     ASSERT_FALSE(receive(deal(12, std::vector<int>(12, 0x11))));
-    ASSERT_FALSE(receive(tileMessage(5, 8, 0)));
+    ASSERT_FALSE(receive(tileMessage(CmdDrawTile, 8, 0)));
     EXPECT_EQ(rec(1).concealedCount, 13);
     EXPECT_FALSE(sim.process.logged("draw refused"));
 }
@@ -145,7 +145,7 @@ TEST_F(HandFlow, TheBankersWindAnnouncedBeforeTheHandStartStays) {
     for (bool readySent : {false, true}) {
         SCOPED_TRACE(readySent ? "ready sent" : "no ready sent");
         client->link.readySent = readySent;
-        WireMessage status = message(16, 8);
+        WireMessage status = message(CmdTableStatus, 8);
         setValue(status, 3, 2);
         ASSERT_FALSE(receive(status));
         ASSERT_EQ(ctl("Zhuang").caption(), "东");
@@ -224,7 +224,7 @@ TEST_F(HandFlow, MessagesArrivingDuringTheShowsWaitForTheHandStart) {
 }
 
 TEST_F(HandFlow, HeldPluginMessagesGoOutAtTheHandStart) {
-    WireMessage held = message(45, 0);
+    WireMessage held = message(CmdPropItem, 0);
     held[16] = 0x77;
     client->link.heldCigaretteMsg = held;
     client->link.heldRenderCigaretteMsg = held;
@@ -276,11 +276,11 @@ TEST_F(HandFlow, DealServesItsRoundsToEverySeatFromTheOwnSeatOn) {
 TEST_F(HandFlow, DrawAndDiscardMoveTilesAndCountTheSeenOnes) {
     ASSERT_FALSE(start(handStart(1, {1, 1, 1, 1})));
     ASSERT_FALSE(receive(deal(12, std::vector<int>(12, 0x11))));
-    ASSERT_FALSE(receive(tileMessage(5, 1, 0x43)));
+    ASSERT_FALSE(receive(tileMessage(CmdDrawTile, 1, 0x43)));
     EXPECT_EQ(rec(0).concealedCount, 13);
     EXPECT_TRUE(std::any_of(rec(0).slots.begin(), rec(0).slots.end(), [](auto& s) { return s.tile == 0x43; }));
     // Another seat's draw carries no tile for us.
-    ASSERT_FALSE(receive(tileMessage(5, 4, 0)));
+    ASSERT_FALSE(receive(tileMessage(CmdDrawTile, 4, 0)));
     EXPECT_EQ(rec(2).concealedCount, 13);
 
     client->frmZhahu.setVisible(true);
@@ -292,7 +292,7 @@ TEST_F(HandFlow, DrawAndDiscardMoveTilesAndCountTheSeenOnes) {
     top.voiceSex = 3;
     sim.sound.files.insert(std::string(Voices) + "v00101345.wav");
     const auto sounds = sim.sound.log.size();
-    ASSERT_FALSE(receive(tileMessage(2, 4, 0x85)));
+    ASSERT_FALSE(receive(tileMessage(CmdDiscard, 4, 0x85)));
     EXPECT_FALSE(client->frmZhahu.visible()) << "any discard closes the notice";
     EXPECT_FALSE(client->claims.zhahuShown);
     EXPECT_EQ(soundsSince(sounds), (std::vector<std::string>{"dapai.wav", "v00101345.wav"}));
@@ -301,15 +301,15 @@ TEST_F(HandFlow, DrawAndDiscardMoveTilesAndCountTheSeenOnes) {
     EXPECT_EQ(client->dispatch.seenTile[3][5], 1);
     // The own discard the server announces counts too; a seat without tiles
     // discards nothing.
-    ASSERT_FALSE(receive(tileMessage(2, 1, 0x85)));
+    ASSERT_FALSE(receive(tileMessage(CmdDiscard, 1, 0x85)));
     EXPECT_EQ(client->dispatch.seenTile[3][5], 2);
     rec(1).concealedCount = 0;
-    ASSERT_FALSE(receive(tileMessage(2, 8, 0x85)));
+    ASSERT_FALSE(receive(tileMessage(CmdDiscard, 8, 0x85)));
     EXPECT_EQ(client->dispatch.seenTile[3][5], 2);
 
     // Spectators keep no counts.
     client->link.launch.isSpectator = true;
-    ASSERT_FALSE(receive(tileMessage(2, 2, 0x85)));
+    ASSERT_FALSE(receive(tileMessage(CmdDiscard, 2, 0x85)));
     EXPECT_EQ(rec(3).concealedCount, 11);
     EXPECT_EQ(client->dispatch.seenTile[3][5], 2);
 }

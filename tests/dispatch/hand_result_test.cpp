@@ -21,7 +21,7 @@ protected:
     std::string historyPath() const { return platform::joinPath(sim.process.folder, results::HandHistoryFile); }
 
     static WireMessage handGold(SeatBit seat, std::int64_t amount, int sign = 1) {
-        WireMessage m = message(9, seat);
+        WireMessage m = message(CmdHandGold, seat);
         setValue(m, 1, sign);
         const auto bits = static_cast<std::uint64_t>(amount);
         for (std::size_t k = 0; k < 8; ++k) m[16 + k] = static_cast<std::uint8_t>(bits >> (8 * k));
@@ -30,7 +30,7 @@ protected:
 
     // Rows of a seat that won (`amount` > 0) or lost, in coins.
     static WireMessage handDetail(SeatBit seat, std::int64_t amount, int pattern = 0) {
-        WireMessage m = message(17, seat);
+        WireMessage m = message(CmdHandDetail, seat);
         setValue(m, 1, 10);  // room base
         setValue(m, 3, 1);   // coins
         m[16] = static_cast<std::uint8_t>(pattern);
@@ -341,7 +341,7 @@ TEST(HandHistoryLifetime, StartUpEmptiesAnEarlierRunsFile) {
 TEST_F(HandResultTest, TheLoginReplyEmptiesTheFile) {
     drawnHand(1);
     ASSERT_TRUE(sim.files.exists(historyPath()));
-    WireMessage login = message(18);
+    WireMessage login = message(CmdLoginResult);
     setValue(login, 3, 1);
     ASSERT_FALSE(receive(login));
     EXPECT_FALSE(sim.files.exists(historyPath()));

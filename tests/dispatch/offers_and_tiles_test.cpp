@@ -54,14 +54,14 @@ protected:
     static int tileResource(int set, int code) { return 201 + table::tilePicture(set, code); }
 
     static WireMessage offer(SeatBit seat, int mask, int lacksFan, int seconds) {
-        WireMessage m = message(6, seat);
+        WireMessage m = message(CmdOfferClaims, seat);
         setValue(m, 0, mask);
         setValue(m, 1, lacksFan);
         m[100] = static_cast<std::uint8_t>(seconds);
         return m;
     }
     static WireMessage action(SeatBit seat, int op, int t1, int t2, int t3) {
-        WireMessage m = message(7, seat);
+        WireMessage m = message(CmdPlayerAction, seat);
         setValue(m, 0, op);
         setValue(m, 1, t1);
         setValue(m, 2, t2);
@@ -69,7 +69,7 @@ protected:
         return m;
     }
     static WireMessage specialTiles(int lianLai, int wild, int pizi1, int mode, int pizi2, int offset) {
-        WireMessage m = message(14, 0);
+        WireMessage m = message(CmdSpecialTiles, 0);
         setValue(m, 1, lianLai);
         setValue(m, 2, wild);
         setValue(m, 3, pizi1);
@@ -79,7 +79,7 @@ protected:
         return m;
     }
     static WireMessage reveal(SeatBit seat, std::array<int, 4> v, std::array<std::uint8_t, 5> wall = {}) {
-        WireMessage m = message(15, seat);
+        WireMessage m = message(CmdHandReveal, seat);
         for (int k = 0; k < 4; ++k) setValue(m, k, v[static_cast<std::size_t>(k)]);
         std::copy(wall.begin(), wall.end(), m.begin() + 16);
         return m;

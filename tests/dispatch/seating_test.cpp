@@ -13,14 +13,14 @@ namespace info = dispatch::userinfo;
 class SeatingTest : public DispatchFixture {
 protected:
     static WireMessage nameMessage(std::uint8_t seat, std::string_view name) {
-        WireMessage m = message(3, seat);
+        WireMessage m = message(CmdSeatName, seat);
         setText(m, 16, name);
         return m;
     }
 
     // The nickname in UTF-8; the server sends it in GBK.
     WireMessage profile(std::uint8_t seat, std::string_view login, std::string_view nick, int sex = 1) const {
-        WireMessage m = message(20, seat);
+        WireMessage m = message(CmdUserInfo, seat);
         setText(m, info::NickName, sim.codec.toGbk(nick));
         setText(m, info::LoginName, login);
         m[info::Sex] = static_cast<std::uint8_t>(sex);
@@ -29,7 +29,7 @@ protected:
     }
 
     static WireMessage leaveMessage(std::string_view name) {
-        WireMessage m = message(21);
+        WireMessage m = message(CmdPlayerLeft);
         setText(m, 16, name);
         return m;
     }
@@ -317,7 +317,7 @@ TEST_F(SeatingTest, PluginGetsEachPlayerWithGoldAndMayRefuse) {
 TEST_F(SeatingTest, ReadyMarkShowsForTheNamedPlayerOnly) {
     seat(2).name = "li";
     ctl("Nid", 2).setCaption("[] li");
-    WireMessage ready = message(23);
+    WireMessage ready = message(CmdPlayerReady);
     setValue(ready, 3, 1);
     setText(ready, 16, "li");
     ASSERT_FALSE(receive(ready));
@@ -325,7 +325,7 @@ TEST_F(SeatingTest, ReadyMarkShowsForTheNamedPlayerOnly) {
 
     // An empty name matches no seat, not even one whose record is empty.
     ctl("Nid", 1).setCaption("[] ?");
-    WireMessage empty = message(23);
+    WireMessage empty = message(CmdPlayerReady);
     setValue(empty, 3, 1);
     ASSERT_FALSE(receive(empty));
     EXPECT_FALSE(ctl("OK", 1).visible());
@@ -335,7 +335,7 @@ TEST_F(SeatingTest, OthersReadyAfterAHandResetsTheTable) {
     client->dispatch.gameStarted = 1;
     for (int v = 1; v <= 3; ++v) ctl("OK", v).setVisible(true);
     seat(1).concealedCount = 9;
-    ASSERT_FALSE(receive(message(23)));  // value 3 is not 1: the reset runs all the same
+    ASSERT_FALSE(receive(message(CmdPlayerReady)));  // value 3 is not 1: the reset runs all the same
     EXPECT_TRUE(client->link.readySent);
     EXPECT_EQ(seat(1).concealedCount, 0);
     EXPECT_TRUE(client->table.anNiuState[2]);

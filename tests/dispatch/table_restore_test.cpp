@@ -25,24 +25,12 @@ constexpr int Tong(int r) { return 0x80 + r; }
 constexpr int Tiao(int r) { return 0x20 + r; }
 constexpr int Feng(int r) { return 0x10 + r; }
 
-void setWord(WireMessage& m, int k, int v) {
-    m[8 + 2 * static_cast<std::size_t>(k)] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-    m[9 + 2 * static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v & 0xFF);
-}
-
-WireMessage command(int cmd, int seat) {
-    WireMessage m{};
-    m[wire::Cmd] = static_cast<std::uint8_t>(cmd);
-    m[wire::Seat] = static_cast<std::uint8_t>(seat);
-    return m;
-}
-
 WireMessage restoreHeader(int banker, int firstSum, int secondSum, int wild, int pizi1) {
-    WireMessage m = command(41, banker);
-    setWord(m, 0, firstSum);
-    setWord(m, 1, secondSum);
-    setWord(m, 2, wild);
-    setWord(m, 3, pizi1);
+    WireMessage m = message(CmdRestoreHand, banker);
+    setValue(m, 0, firstSum);
+    setValue(m, 1, secondSum);
+    setValue(m, 2, wild);
+    setValue(m, 3, pizi1);
     return m;
 }
 
@@ -50,10 +38,10 @@ WireMessage restoreHeader(int banker, int firstSum, int secondSum, int wild, int
 // table, 135 on a watcher's.
 WireMessage restoreSeat(int seat, int discards, int front, int backTiles, const std::vector<int>& exposed,
                         const std::vector<int>& concealed, int noBack = 133) {
-    WireMessage m = command(40, seat);
+    WireMessage m = message(CmdRestorePlayer, seat);
     m[7] = static_cast<std::uint8_t>(discards);
-    setWord(m, 1, front);
-    setWord(m, 3, noBack - backTiles);
+    setValue(m, 1, front);
+    setValue(m, 3, noBack - backTiles);
     std::size_t b = 0;
     for (int t : exposed) m[16 + 2 * b] = 0x20, m[17 + 2 * b++] = static_cast<std::uint8_t>(t);
     for (int t : concealed) m[16 + 2 * b] = 0x13, m[17 + 2 * b++] = static_cast<std::uint8_t>(t);
@@ -288,7 +276,7 @@ TEST_F(TableRestore, PlayGoesOnFromTheRestoredSlots) {
 
     // The right-hand seat draws: the tile comes from the head, no discard is
     // laid a second time.
-    WireMessage draw = command(5, 2);
+    WireMessage draw = message(CmdDrawTile, 2);
     ASSERT_FALSE(receive(draw));
     ASSERT_FALSE(run(Millis(500)));
     EXPECT_EQ(rec(3).concealedCount, 11);
@@ -296,9 +284,9 @@ TEST_F(TableRestore, PlayGoesOnFromTheRestoredSlots) {
     EXPECT_EQ(rec(3).discardX, cursorX);
 
     // Its single kong onto the restored 碰 finds it by its state.
-    WireMessage kong = command(7, 2);
-    setWord(kong, 0, OpSingleGang);
-    for (int k = 1; k <= 3; ++k) setWord(kong, k, Feng(7));
+    WireMessage kong = message(CmdPlayerAction, 2);
+    setValue(kong, 0, OpSingleGang);
+    for (int k = 1; k <= 3; ++k) setValue(kong, k, Feng(7));
     ASSERT_FALSE(receive(kong));
     ASSERT_FALSE(run(Millis(3000)));
     EXPECT_EQ(rec(3).concealedCount, 10);
@@ -397,8 +385,8 @@ TEST_F(TableRestore, DiscardsAfterTheRestoreAreLaidIntoTheirRowsAndStayInSight) 
         std::vector<std::array<int, 3>> laid;  // image, view and tile of every laid discard
         for (const Turn& k : {Turn{2, 3, Feng(7)}, Turn{4, 2, Feng(4)}, Turn{8, 1, HongZhong}, Turn{1, 0, 0}}) {
             SCOPED_TRACE("seat " + std::to_string(k.seat));
-            WireMessage draw = command(5, k.seat);
-            if (k.seat == 1) setWord(draw, 3, Tiao(1));
+            WireMessage draw = message(CmdDrawTile, k.seat);
+            if (k.seat == 1) setValue(draw, 3, Tiao(1));
             // The draw comes at any moment of the tick's blink and countdown
             // rounds.
             if (k.seat == 1) {
@@ -420,7 +408,7 @@ TEST_F(TableRestore, DiscardsAfterTheRestoreAreLaidIntoTheirRowsAndStayInSight) 
             }
             if (k.seat == 1) {
                 ASSERT_FALSE(run(Millis(answerAfter / 1000 * 500)));
-                WireMessage offer = command(6, 1);
+                WireMessage offer = message(CmdOfferClaims, 1);
                 offer[100] = 1;
                 ASSERT_FALSE(receive(offer));
                 ASSERT_FALSE(run(Millis(4000)));
@@ -428,8 +416,8 @@ TEST_F(TableRestore, DiscardsAfterTheRestoreAreLaidIntoTheirRowsAndStayInSight) 
             }
             ASSERT_FALSE(run(Millis(1500)));
             pendingPlace = {rec(k.view).discardX, rec(k.view).discardY};
-            WireMessage discard = command(2, k.seat);
-            setWord(discard, 3, k.tile);
+            WireMessage discard = message(CmdDiscard, k.seat);
+            setValue(discard, 3, k.tile);
             ASSERT_FALSE(receive(discard));
             ASSERT_FALSE(run(Millis(500)));
             pending = client->table.curTileImg;
@@ -521,13 +509,13 @@ TEST_P(RestorePlacement, OwnStacksAndMeldsLieWhereThoseLaidInPlayLie) {
 
     // A 碰 laid in play after the restore continues the same row.
     const int before = r.meldEnd;
-    WireMessage discard = command(2, 2);
-    setWord(discard, 3, Wan(7));
+    WireMessage discard = message(CmdDiscard, 2);
+    setValue(discard, 3, Wan(7));
     ASSERT_FALSE(receive(discard));
     ASSERT_FALSE(run(Millis(500)));
-    WireMessage peng = command(7, 1);
-    setWord(peng, 0, OpPeng);
-    for (int i = 1; i <= 3; ++i) setWord(peng, i, Wan(7));
+    WireMessage peng = message(CmdPlayerAction, 1);
+    setValue(peng, 0, OpPeng);
+    for (int i = 1; i <= 3; ++i) setValue(peng, i, Wan(7));
     ASSERT_FALSE(receive(peng));
     ASSERT_FALSE(run(Millis(500)));
     ASSERT_EQ(r.meldEnd, before + 3);
@@ -660,11 +648,11 @@ public:
         client->formLoad();
         sim.socket.acceptConnection();
         run(200);
-        WireMessage ok = command(18, 0);
-        setWord(ok, 3, 1);
+        WireMessage ok = message(CmdLoginResult, 0);
+        setValue(ok, 3, 1);
         deliver(ok, 100);
-        WireMessage status = command(16, 2);
-        setWord(status, 3, 2);
+        WireMessage status = message(CmdTableStatus, 2);
+        setValue(status, 3, 2);
         for (std::size_t i = 0; i < 4; ++i) status[wire::SessionKey + i] = static_cast<std::uint8_t>(0x91 + i);
         deliver(status, 100);
         client->link.autoPlayOn = !watcher;
@@ -689,8 +677,8 @@ public:
         HandModel& h = model;
         switch (s.step) {
         case Step::Start: {
-            WireMessage m = command(4, HandModel::Banker);
-            for (int k = 0; k < 4; ++k) setWord(m, k, h.dice[static_cast<std::size_t>(k)]);
+            WireMessage m = message(CmdHandStart, HandModel::Banker);
+            for (int k = 0; k < 4; ++k) setValue(m, k, h.dice[static_cast<std::size_t>(k)]);
             deliver(m, 6000);
             for (int i = 0; i < 136; ++i) {
                 const ui::Control& x = control(*client, "MJ_Image", i);
@@ -700,9 +688,9 @@ public:
             break;
         }
         case Step::Special: {
-            WireMessage m = command(14, 0);
-            setWord(m, 2, h.wild);
-            setWord(m, 3, h.pizi1);
+            WireMessage m = message(CmdSpecialTiles, 0);
+            setValue(m, 2, h.wild);
+            setValue(m, 3, h.pizi1);
             m[16] = 2;
             // The turned tile lies deep in the back, past every kong
             // supplement of the hand.
@@ -711,8 +699,8 @@ public:
             break;
         }
         case Step::Deal: {
-            WireMessage m = command(1, 0);
-            setWord(m, 1, 12);
+            WireMessage m = message(CmdDealTiles, 0);
+            setValue(m, 1, 12);
             const std::vector<int> own{Wan(1),  Wan(2),  Wan(3),  Wan(5),  Wan(6),  Tong(2),
                                        Tong(2), Tong(7), Tong(8), Feng(1), Feng(3), Tiao(4)};
             for (std::size_t i = 0; i < own.size(); ++i) {
@@ -731,8 +719,8 @@ public:
             break;
         }
         case Step::Draw: {
-            WireMessage m = command(5, s.seat);
-            if (s.seat == 1) setWord(m, 3, s.tile);
+            WireMessage m = message(CmdDrawTile, s.seat);
+            if (s.seat == 1) setValue(m, 3, s.tile);
             const std::size_t i = static_cast<std::size_t>(link::bitToIndex(static_cast<SeatBit>(s.seat)));
             (h.afterKong[i] ? h.back : h.front) += 1;
             h.afterKong[i] = false;
@@ -746,7 +734,7 @@ public:
             break;
         case Step::OwnTurn: {
             sim.socket.clearSent();
-            WireMessage offer = command(6, 1);
+            WireMessage offer = message(CmdOfferClaims, 1);
             offer[100] = 1;
             deliver(offer, 3000);
             int tile = -1;
@@ -759,9 +747,9 @@ public:
             break;
         }
         case Step::Claim: {
-            WireMessage m = command(7, s.seat);
-            setWord(m, 0, s.op);
-            for (int k = 1; k <= 3; ++k) setWord(m, k, s.tile);
+            WireMessage m = message(CmdPlayerAction, s.seat);
+            setValue(m, 0, s.op);
+            for (int k = 1; k <= 3; ++k) setValue(m, k, s.tile);
             SeatModel& seat = h.of(s.seat);
             const std::size_t i = static_cast<std::size_t>(link::bitToIndex(static_cast<SeatBit>(s.seat)));
             if (s.op == OpSingleGang || s.op == OpAnGang) {
@@ -784,8 +772,8 @@ public:
     }
 
     void discard(int seat, int tile) {
-        WireMessage m = command(2, seat);
-        setWord(m, 3, tile);
+        WireMessage m = message(CmdDiscard, seat);
+        setValue(m, 3, tile);
         HandModel::take(model.of(seat).concealed, tile);
         model.of(seat).discards += 1;
         model.pendingSeat = link::bitToIndex(static_cast<SeatBit>(seat));
@@ -807,8 +795,8 @@ public:
                 reconnected = true;
         }
         ASSERT_TRUE(reconnected) << "no reconnect message with the session key";
-        WireMessage accepted = command(29, 0);
-        setWord(accepted, 3, 1);
+        WireMessage accepted = message(CmdReconnectResult, 0);
+        setValue(accepted, 3, 1);
         deliver(accepted, 100);
         for (const WireMessage& m : model.restore(watcher)) deliver(m, 100);
         run(500);

@@ -26,7 +26,7 @@ protected:
     }
 
     static WireMessage status(int sub, int seat) {
-        WireMessage m = message(16, static_cast<std::uint8_t>(seat));
+        WireMessage m = message(CmdTableStatus, static_cast<std::uint8_t>(seat));
         setValue(m, 3, sub);
         return m;
     }

@@ -20,7 +20,7 @@ protected:
 
     WireMessage profile(std::uint8_t seat, std::string_view login, std::uint64_t id,
                         std::string_view face = "m1") const {
-        WireMessage m = message(20, seat);
+        WireMessage m = message(CmdUserInfo, seat);
         setText(m, info::NickName, sim.codec.toGbk("nick_" + std::string(login)));
         setText(m, info::LoginName, login);
         setText(m, info::FaceCode, face);
@@ -30,7 +30,7 @@ protected:
     }
 
     static WireMessage restoreHeader(std::uint8_t banker, int sum0, int sum1) {
-        WireMessage m = message(41, banker);
+        WireMessage m = message(CmdRestoreHand, banker);
         setValue(m, 0, sum0);
         setValue(m, 1, sum1);
         setValue(m, 2, 0x11);

@@ -7,6 +7,7 @@
 
 #include "link/client.h"
 #include "platform/sim/sim_platform.h"
+#include "support/messages.h"
 
 namespace mj::test {
 
@@ -40,13 +41,6 @@ protected:
             return e.exitCode;
         }
         return std::nullopt;
-    }
-
-    static WireMessage message(std::uint8_t cmd, std::uint8_t seat = 0) {
-        WireMessage m{};
-        m[wire::Cmd] = cmd;
-        m[wire::Seat] = seat;
-        return m;
     }
 
     void deliver(const WireMessage& m) { sim.socket.deliver(m); }

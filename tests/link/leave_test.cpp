@@ -33,7 +33,7 @@ TEST_F(LeaveTest, LeaveMessageIsBareAndWaitsLongerAfterAReconnect) {
         const auto sent = sim.socket.sentMessages();
         ASSERT_EQ(sent.size(), 1u);
         std::vector<std::uint8_t> expected(272, 0);
-        expected[3] = 16;
+        expected[wire::Cmd] = CmdLeave;
         expected[6] = OwnSeat;
         EXPECT_EQ(sent[0], expected);
         EXPECT_FALSE(client->link.canReconnect);

@@ -204,8 +204,7 @@ TEST_F(ProxyLinkTest, SuccessSendsTheLoginAndHandsTheRestToTheGame) {
     EXPECT_EQ(sentBytes(), cat({Greeting, Auth, Connect}));
     sim.socket.clearSent();
 
-    WireMessage game{};
-    game[3] = 33;
+    const WireMessage game = message(UnhandledCmd);
     Bytes tail = cat({ConnectOk, Bytes(game.begin(), game.end())});
     sim.socket.deliver(std::span(tail).first(4));
     EXPECT_FALSE(client->link.proxyHandshakeDone);

@@ -14,10 +14,10 @@ protected:
     void SetUp() override {
         DispatchFixture::SetUp();
         // Logged in, then told the banker and the session key.
-        WireMessage ok = message(18);
+        WireMessage ok = message(CmdLoginResult);
         setValue(ok, 3, 1);
         ASSERT_FALSE(receive(ok));
-        WireMessage status = message(16, 2);
+        WireMessage status = message(CmdTableStatus, 2);
         setValue(status, 3, 2);
         std::copy(Key.begin(), Key.end(), status.begin() + wire::SessionKey);
         status[wire::Echo] = 0x12;
@@ -136,11 +136,11 @@ TEST_F(ReconnectTest, AcceptedReconnectGivesALaterLossAFullSetOfAttempts) {
     ASSERT_FALSE(run(platform::Millis(4000)));
     sim.socket.acceptConnection();
     ASSERT_FALSE(run(platform::Millis(3300)));
-    WireMessage accepted = message(29);
+    WireMessage accepted = message(CmdReconnectResult);
     setValue(accepted, 3, 1);
     ASSERT_FALSE(receive(accepted));
     EXPECT_TRUE(client->link.loggedIn);
-    WireMessage any = message(24);
+    WireMessage any = message(UnhandledCmd);
     any[wire::Echo] = 0x44;
     ASSERT_FALSE(receive(any));
     sim.socket.clearSent();
@@ -172,7 +172,7 @@ TEST_F(ReconnectTest, AnAcceptedReconnectCountsTheNextLossesAttemptsAfresh) {
     ASSERT_EQ(sim.socket.connectCalls - connects, 6);
     if (sim.socket.state() == platform::SocketState::Connecting) sim.socket.acceptConnection();
     ASSERT_FALSE(run(platform::Millis(3300)));
-    WireMessage accepted = message(29);
+    WireMessage accepted = message(CmdReconnectResult);
     setValue(accepted, 3, 1);
     ASSERT_FALSE(receive(accepted));
     ASSERT_TRUE(client->link.loggedIn);

@@ -22,51 +22,53 @@ protected:
 
 TEST_F(TickTest, BurstIsDispatchedOnePerTickStartingTwoTicksAfterArrival) {
     std::vector<std::uint8_t> burst;
-    for (std::uint8_t k = 1; k <= 5; ++k) {
-        const auto m = message(static_cast<std::uint8_t>(30 + k));
+    std::vector<int> commands;
+    for (int k = 0; k < 5; ++k) {
+        commands.push_back(UnhandledCmd + k);
+        const auto m = message(commands.back());
         burst.insert(burst.end(), m.begin(), m.end());
     }
     sim.socket.deliver(burst);
     ASSERT_FALSE(run(Millis(50)));
     EXPECT_TRUE(dispatched.empty());
     ASSERT_FALSE(run(Millis(50)));
-    EXPECT_EQ(dispatched, (std::vector<int>{31}));
+    EXPECT_EQ(dispatched, (std::vector<int>{commands.front()}));
     ASSERT_FALSE(run(Millis(200)));
-    EXPECT_EQ(dispatched, (std::vector<int>{31, 32, 33, 34, 35}));
+    EXPECT_EQ(dispatched, commands);
 }
 
 TEST_F(TickTest, MessageSplitOverEventsIsDecodedWhenWhole) {
-    const auto m = message(33);
+    const auto m = message(UnhandledCmd);
     sim.socket.deliver(std::span(m).first(100));
     ASSERT_FALSE(run(Millis(300)));
     EXPECT_TRUE(dispatched.empty());
     sim.socket.deliver(std::span(m).subspan(100));
     ASSERT_FALSE(run(Millis(100)));
-    EXPECT_EQ(dispatched, std::vector<int>{33});
+    EXPECT_EQ(dispatched, std::vector<int>{UnhandledCmd});
 }
 
 TEST_F(TickTest, SteadyStreamDoesNotStarveTheDecoder) {
     // A message every 40 ms for two seconds: faster than the 100 ms pause the
     // decoder waits for after an arrival.
     for (int i = 0; i < 50; ++i) {
-        deliver(message(40));
+        deliver(message(UnhandledCmd));
         ASSERT_FALSE(run(Millis(40)));
     }
     EXPECT_GE(dispatched.size(), 35u);
 }
 
 TEST_F(TickTest, EchoBytesOfTheLastDispatchedMessageAreStampedExceptFromReconnectReply) {
-    auto m = message(33);
+    auto m = message(UnhandledCmd);
     m[260] = 0xAB;
     m[261] = 0xCD;
     deliver(m);
     ASSERT_FALSE(run(Millis(100)));
-    auto r = message(29);
+    auto r = message(CmdReconnectReply);
     r[260] = 0x11;
     deliver(r);
     ASSERT_FALSE(run(Millis(100)));
     CmdInfo ka;
-    ka.cmd = 24;
+    ka.cmd = CmdKeepAlive;
     client->sendCommand(ka);
     ASSERT_FALSE(run(Millis(50)));
     const auto sent = sim.socket.sentMessages();
@@ -78,7 +80,7 @@ TEST_F(TickTest, EchoBytesOfTheLastDispatchedMessageAreStampedExceptFromReconnec
 TEST_F(TickTest, OneMessageSentPerTickAndKeptWhileDisconnected) {
     for (int i = 0; i < 3; ++i) {
         CmdInfo c;
-        c.cmd = 2;
+        c.cmd = CmdDiscard;
         c.value[3] = static_cast<std::int16_t>(0x4000 | (0x21 + i));
         client->sendCommand(c);
     }
@@ -89,7 +91,7 @@ TEST_F(TickTest, OneMessageSentPerTickAndKeptWhileDisconnected) {
 
     sim.socket.peerClose();
     CmdInfo c;
-    c.cmd = 2;
+    c.cmd = CmdDiscard;
     client->sendCommand(c);
     ASSERT_FALSE(run(Millis(200)));
     EXPECT_EQ(sentCommands().size(), 3u);
@@ -100,7 +102,7 @@ TEST_F(TickTest, FullSendRingRefusesNewMessagesAndKeepsTheWaitingOnes) {
     sim.socket.peerClose();
     for (int i = 0; i < 130; ++i) {
         CmdInfo c;
-        c.cmd = 2;
+        c.cmd = CmdDiscard;
         c.value[0] = static_cast<std::int16_t>(i);
         client->sendCommand(c);
     }
@@ -112,7 +114,7 @@ TEST_F(TickTest, FullSendRingRefusesNewMessagesAndKeepsTheWaitingOnes) {
 
 TEST_F(TickTest, ChatIsCutToOneHundredCharactersAndEmptyChatQueuesNothing) {
     CmdInfo chat;
-    chat.cmd = 19;
+    chat.cmd = CmdChat;
     client->sendCommand(chat);
     EXPECT_FALSE(client->link.sendRing.hasMessage());
 
@@ -139,13 +141,13 @@ TEST_F(TickTest, ChatIsCutToOneHundredCharactersAndEmptyChatQueuesNothing) {
 TEST_F(TickTest, HeldPropMessageIsKeptBackOnce) {
     client->link.holdCigaretteMsg = true;
     for (int i = 0; i < 2; ++i) {
-        WireMessage m = message(45);
+        WireMessage m = message(CmdPropItem);
         m[8] = 1032 / 256;
         m[9] = 1032 % 256;
         m[20] = static_cast<std::uint8_t>(i + 1);
         client->sendRawMessage(m);
     }
-    WireMessage high = message(45);
+    WireMessage high = message(CmdPropItem);
     high[8] = 0x80;
     client->sendRawMessage(high);
     ASSERT_FALSE(run(Millis(200)));
@@ -177,7 +179,7 @@ TEST_F(TickTest, HeldPropMessagesAreTheTwoItemsCodesOnly) {
         client->link.heldCigaretteMsg.reset();
         client->link.heldRenderCigaretteMsg.reset();
         client->link.inGame = k.inGame;
-        WireMessage m = message(45);
+        WireMessage m = message(CmdPropItem);
         m[8] = static_cast<std::uint8_t>(k.value / 256);
         m[9] = static_cast<std::uint8_t>(k.value % 256);
         client->sendRawMessage(m);
@@ -191,14 +193,14 @@ TEST_F(TickTest, HeldPropMessagesAreTheTwoItemsCodesOnly) {
 TEST_F(TickTest, HeldQuitMessageBlocksLaterMessagesAndStartsKeepAlive) {
     client->table.custom[0].seat = 1;
     client->link.holdQuitMsg = true;
-    deliver(message(21, 4));
-    deliver(message(33));
+    deliver(message(CmdPlayerLeft, 4));
+    deliver(message(UnhandledCmd));
     ASSERT_FALSE(run(Millis(500)));
     EXPECT_TRUE(dispatched.empty());
     EXPECT_TRUE(client->timerKeepAlive->enabled());
     client->link.holdQuitMsg = false;
     ASSERT_FALSE(run(Millis(200)));
-    EXPECT_EQ(dispatched, (std::vector<int>{21, 33}));
+    EXPECT_EQ(dispatched, (std::vector<int>{CmdPlayerLeft, UnhandledCmd}));
 }
 
 TEST_F(TickTest, KeepAliveEveryFiveSecondsWithOwnSeat) {
@@ -223,7 +225,7 @@ TEST_F(TickTest, ReceiveRingOverflowRestoresTheHallAndEnds) {
 
 TEST_F(TickTest, WatchdogResetsTheSessionAfter240SecondsWithoutADispatch) {
     const int& resets = client->session.resets;
-    deliver(message(32));
+    deliver(message(UnhandledCmd));
     ASSERT_FALSE(run(Millis(100)));
     client->link.inGame = true;
     // 2400 receive-task runs without a dispatched message: two ticks a run.
@@ -240,18 +242,18 @@ TEST_F(TickTest, WatchdogResetsTheSessionAfter240SecondsWithoutADispatch) {
 
 TEST_F(TickTest, WatchdogDropsAHeldMessageInsteadOfDispatchingItIntoTheFreshSession) {
     client->table.custom[0].seat = 1;
-    deliver(message(32));
+    deliver(message(UnhandledCmd));
     ASSERT_FALSE(run(Millis(100)));
     client->link.inGame = true;
     client->link.holdQuitMsg = true;
-    deliver(message(21, 2));
+    deliver(message(CmdPlayerLeft, 2));
     ASSERT_FALSE(run(Millis(2401 * 100)));
-    EXPECT_EQ(dispatched, std::vector<int>{32});
+    EXPECT_EQ(dispatched, std::vector<int>{UnhandledCmd});
     EXPECT_FALSE(client->link.recvRing.hasMessage());
 }
 
 TEST_F(TickTest, WatchdogEndsWhenTheHallIsGone) {
-    deliver(message(32));
+    deliver(message(UnhandledCmd));
     ASSERT_FALSE(run(Millis(100)));
     client->link.inGame = true;
     sim.hall.windows.clear();
@@ -297,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Tasks, TaskTickTest,
                                                     [](link::Client& c, platform::sim::SimPlatform&) {
                                                         for (int i = 0; i < 60; ++i) {
                                                             CmdInfo m;
-                                                            m.cmd = 2;
+                                                            m.cmd = CmdDiscard;
                                                             c.sendCommand(m);
                                                         }
                                                     },
@@ -309,11 +311,8 @@ INSTANTIATE_TEST_SUITE_P(Tasks, TaskTickTest,
                                            // rest on the ticks after it.
                                            TickCase{"receive",
                                                     [](link::Client&, platform::sim::SimPlatform& s) {
-                                                        for (std::uint8_t cmd : {31, 32, 33}) {
-                                                            WireMessage m{};
-                                                            m[wire::Cmd] = cmd;
-                                                            s.socket.deliver(m);
-                                                        }
+                                                        for (int k = 0; k < 3; ++k)
+                                                            s.socket.deliver(message(UnhandledCmd + k));
                                                     },
                                                     [](const link::Client& c, const platform::sim::SimPlatform&) {
                                                         return static_cast<long long>(c.link.recvRing.readIndex());
@@ -484,7 +483,7 @@ TEST_F(CountdownTest, ReadyCountdownOpensAPendingSeatChangeWithoutSeats) {
 
 TEST_F(TickTest, ExceptionInATaskTakesTheFatalPath) {
     client->dispatchServerCommand = [](link::Client&) { throw std::runtime_error("boom"); };
-    deliver(message(33));
+    deliver(message(UnhandledCmd));
     EXPECT_EQ(run(Millis(200)), 1);
     EXPECT_TRUE(sim.process.logged("fatal: dispatch: boom"));
     EXPECT_EQ(sim.hall.restored.size(), 1u);
@@ -498,16 +497,16 @@ namespace {
 
 TEST_F(TickTest, DecoderTakesSeatNamesAndChatLinesBeforeDispatch) {
     client->table.custom[0].seat = 1;
-    WireMessage name = message(3, 4);
+    WireMessage name = message(CmdSeatName, 4);
     const std::string li = sim.codec.toGbk("李四");
     std::copy(li.begin(), li.end(), name.begin() + 16);
     deliver(name);
-    WireMessage chat = message(19, 2);
+    WireMessage chat = message(CmdChat, 2);
     const std::string text = sim.codec.toGbk("大家好");
     std::copy(text.begin(), text.end(), chat.begin() + 16);
     deliver(chat);
     ASSERT_FALSE(run(Millis(200)));
-    EXPECT_EQ(dispatched, (std::vector<int>{3, 19}));
+    EXPECT_EQ(dispatched, (std::vector<int>{CmdSeatName, CmdChat}));
     EXPECT_EQ(client->link.receivedText.seatName[2], "李四");
     ASSERT_FALSE(client->talkText1->items().empty());
     EXPECT_NE(client->talkText1->items().back().find("大家好"), std::string::npos);

@@ -1,46 +1,47 @@
 // Wire layout of messages and the rings between the socket and the tick.
 #include <gtest/gtest.h>
 
+#include "dispatch/commands.h"
 #include "link/wire_codec.h"
 
 namespace mj::link {
 namespace {
 
-WireMessage withValues(std::uint8_t cmd, std::uint8_t hi, std::uint8_t lo) {
+WireMessage withValues(int cmd, std::uint8_t hi, std::uint8_t lo) {
     WireMessage m{};
-    m[wire::Cmd] = cmd;
+    m[wire::Cmd] = static_cast<std::uint8_t>(cmd);
     m[wire::Value] = hi;
     m[wire::Value + 1] = lo;
     return m;
 }
 
 TEST(WireCodec, ValuesAreLowByteExceptHandDetailWhichIsSigned) {
-    EXPECT_EQ(decodeHeader(withValues(17, 0xFF, 0xFE)).value[0], -2);
-    EXPECT_EQ(decodeHeader(withValues(16, 0xFF, 0xFE)).value[0], 254);
-    EXPECT_EQ(decodeHeader(withValues(17, 0x01, 0x02)).value[0], 258);
-    EXPECT_EQ(decodeHeader(withValues(3, 0x01, 0x02)).value[0], 2);
+    EXPECT_EQ(decodeHeader(withValues(CmdHandDetail, 0xFF, 0xFE)).value[0], -2);
+    EXPECT_EQ(decodeHeader(withValues(dispatch::CmdTableStatus, 0xFF, 0xFE)).value[0], 254);
+    EXPECT_EQ(decodeHeader(withValues(CmdHandDetail, 0x01, 0x02)).value[0], 258);
+    EXPECT_EQ(decodeHeader(withValues(CmdSeatName, 0x01, 0x02)).value[0], 2);
 }
 
 TEST(WireCodec, SeatIsTheLowNibbleAndCommandByteThreeAlone) {
     WireMessage m{};
     m[wire::CmdHigh] = 7;
-    m[wire::Cmd] = 21;
+    m[wire::Cmd] = CmdPlayerLeft;
     m[wire::Seat] = 0xF4;
     m[wire::Byte7] = 9;
     const CmdInfo info = decodeHeader(m);
-    EXPECT_EQ(info.cmd, 21);
+    EXPECT_EQ(info.cmd, CmdPlayerLeft);
     EXPECT_EQ(info.seat, 4);
     EXPECT_EQ(info.byte7, 9);
 }
 
 TEST(WireCodec, NegativeValueGoesOutAsTwosComplementAndIsMaskedInTheRecord) {
     CmdInfo info;
-    info.cmd = 7;
+    info.cmd = CmdClaim;
     info.seat = 2;
     info.value = {4, -2, 0x2015, 300};
     WireMessage m{};
     encodeHeader(info, m);
-    EXPECT_EQ(m[wire::Cmd], 7);
+    EXPECT_EQ(m[wire::Cmd], CmdClaim);
     EXPECT_EQ(m[wire::Seat], 2);
     EXPECT_EQ(m[8], 0);
     EXPECT_EQ(m[9], 4);

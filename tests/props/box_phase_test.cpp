@@ -408,9 +408,9 @@ TEST_F(BoxPhaseTest, AnAnnouncementAfterTheHandWasSettledIsNotTheNextHands) {
     ASSERT_FALSE(run(Millis(1000)));
     ASSERT_EQ(heroRows(), 1);
     // The box data announced late, after the hand was settled without it.
-    deliver(message(46, OwnSeat));
+    deliver(message(CmdPropNotice, OwnSeat));
     ASSERT_FALSE(run(Millis(500)));
-    deliver(validMessage(4));  // the next hand starts
+    deliver(validMessage(CmdHandStart));  // the next hand starts
     ASSERT_FALSE(run(Millis(2000)));
     EXPECT_FALSE(client->props.scoreInfoReady);
     const int asked = fake->scoreAsks;

@@ -18,7 +18,6 @@ public:
     // What the cases below reach for.
     using ClientFixture::client;
     using ClientFixture::deliver;
-    using ClientFixture::message;
     using ClientFixture::run;
     using ClientFixture::sim;
     using DispatchFixture::OwnSeat;
@@ -65,8 +64,7 @@ const std::vector<FaultCase>& faultCases() {
          true},
         {"initShowNext", [](PluginFaultTest& t) { t.wonHand(false); }, true},
         {"initShowEnd", [](PluginFaultTest& t) { t.wonHand(false); }, true},
-        {"recMsg", [](PluginFaultTest& t) { t.deliver(PluginFaultTest::message(46, PluginFaultTest::OwnSeat)); },
-         false},
+        {"recMsg", [](PluginFaultTest& t) { t.deliver(message(CmdPropNotice, PluginFaultTest::OwnSeat)); }, false},
         // The box countdown runs out in the tick and opens a box.
         {"showGif",
          [](PluginFaultTest& t) {
@@ -92,7 +90,7 @@ const std::vector<FaultCase>& faultCases() {
         {"initExit",
          [](PluginFaultTest& t) {
              // A message keeps the receive task running; then nothing comes.
-             t.deliver(PluginFaultTest::message(32));
+             t.deliver(message(UnhandledCmd));
              ASSERT_FALSE(t.run(Millis(100)));
              t.client->link.inGame = true;
              t.client->link.recvWatchdog = 2398;
@@ -125,7 +123,7 @@ TEST_P(PluginFaultInTick, ShutsThePluginDownForTheRunAndTheClientPlaysOn) {
     const int calls = fake->memberCalls;
     fake->throwIn.clear();
     fake->requests.push_back({"", "later", {}, props::PropKindText, {}, {}});
-    deliver(message(46, OwnSeat));
+    deliver(message(CmdPropNotice, OwnSeat));
     client->initGameDll(*client);
     ASSERT_FALSE(run(Millis(2000)));
     EXPECT_EQ(fake->memberCalls, calls);
@@ -143,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(EveryMemberTheTickCalls, PluginFaultInTick, ::testing::
 TEST_F(PluginFaultTest, ARequestTheFailingPluginWasFillingIsNotCarriedOut) {
     // The packet is in place when the plug-in fails: it is not sent.
     std::vector<std::uint8_t> packet(WireMessageSize, 0);
-    packet[3] = 16;
+    packet[wire::Cmd] = CmdLeave;
     fake->requests.push_back({"", "", packet, props::PropKindPacket, {}, {}});
     fake->onFetch = [] { throw std::runtime_error("late failure"); };
     sim.socket.clearSent();

@@ -217,7 +217,7 @@ TEST_F(PropRequestsTest, ThePlayerCardRequestOpensTheCard) {
 
 TEST_F(PropRequestsTest, PacketsOfAWholeMessageAreSentAndAFieldLeftUnsetKeepsItsValue) {
     std::vector<std::uint8_t> packet(WireMessageSize, 0);
-    packet[3] = 45;
+    packet[wire::Cmd] = CmdPropItem;
     packet[100] = 7;
     queue({"", "", packet, props::PropKindPacket, {}, {}});
     client->link.echoByte = {0x11, 0x22};

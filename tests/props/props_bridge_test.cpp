@@ -13,7 +13,7 @@ using platform::Millis;
 class PropsBridgeTest : public PropsFixture {
 protected:
     WireMessage profileWithProps(std::uint8_t seat, std::string_view login) const {
-        WireMessage m = message(20, seat);
+        WireMessage m = message(CmdUserInfo, seat);
         setText(m, info::NickName, login);
         setText(m, info::LoginName, login);
         m[info::NoProps] = 0;
@@ -166,13 +166,13 @@ TEST_F(PropsBridgeTest, TheLastHandsDisplayIsClearedOncePerHand) {
 }
 
 TEST_F(PropsBridgeTest, PluginMessagesAreRelayedAsCopiesOnlyWhileLoaded) {
-    WireMessage chat = message(19, 2);
+    WireMessage chat = message(CmdChat, 2);
     chat[236] = 0;
     chat[237] = 0;
     chat[238] = 1;
     chat[239] = 0x10;  // 272: a message of the plug-in's
     chat[100] = 0x5A;
-    WireMessage unhandled = message(33, 2);
+    WireMessage unhandled = message(UnhandledCmd, 2);
     unhandled[50] = 0xA5;
 
     ASSERT_FALSE(receive(chat));  // no plug-in: dropped, and not shown as chat

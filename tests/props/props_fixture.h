@@ -62,14 +62,14 @@ protected:
     }
 
     static WireMessage handGold(SeatBit seat, std::int64_t amount) {
-        WireMessage m = message(9, seat);
+        WireMessage m = message(CmdHandGold, seat);
         setValue(m, 1, 1);
         const auto bits = static_cast<std::uint64_t>(amount);
         for (std::size_t k = 0; k < 8; ++k) m[16 + k] = static_cast<std::uint8_t>(bits >> (8 * k));
         return m;
     }
     static WireMessage handDetail(SeatBit seat, std::int64_t amount) {
-        WireMessage m = message(17, seat);
+        WireMessage m = message(CmdHandDetail, seat);
         setValue(m, 1, 10);  // room base
         setValue(m, 3, 1);   // coins
         const auto bits = static_cast<std::uint64_t>(amount < 0 ? -amount : amount);
@@ -83,12 +83,12 @@ protected:
         client->link.juNum = juNum;
         const std::array<std::int64_t, 4> gold{30, -10, -10, -10};
         for (std::size_t v = 0; v < 4; ++v) deliver(handGold(SeatBits[v], gold[v]));
-        if (announced) deliver(message(46, OwnSeat));
+        if (announced) deliver(message(CmdPropNotice, OwnSeat));
         for (std::size_t v = 0; v < 4; ++v) deliver(handDetail(SeatBits[v], gold[v]));
     }
     void drawnHand(bool announced = true) {
         client->link.juNum = 1;
-        if (announced) deliver(message(46, OwnSeat));
+        if (announced) deliver(message(CmdPropNotice, OwnSeat));
         for (SeatBit b : SeatBits) deliver(handGold(b, 0));
     }
 

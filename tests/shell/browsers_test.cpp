@@ -12,7 +12,7 @@ class BrowsersTest : public ShellFixture {
 protected:
     ui::Control& banner() { return control(*client, "WebBrowser1"); }
     void loginWith(const std::string& url) {
-        WireMessage reply = message(18, OwnSeat);
+        WireMessage reply = message(CmdLoginResult, OwnSeat);
         setValue(reply, 3, 1);
         setText(reply, 16, url);
         ASSERT_FALSE(receive(reply));

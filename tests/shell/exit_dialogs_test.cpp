@@ -94,7 +94,7 @@ TEST_F(ExitDialogTest, DuringTheSeatChangeTheDialogHasNoBackground) {
 }
 
 TEST_F(ExitDialogTest, TheLoginReplyLeavesAnUnmadeNoticeUnmade) {
-    WireMessage reply = message(18, OwnSeat);
+    WireMessage reply = message(CmdLoginResult, OwnSeat);
     setValue(reply, 3, 1);  // accepted
     setValue(reply, 1, 8);
     ASSERT_FALSE(receive(reply));
@@ -104,14 +104,14 @@ TEST_F(ExitDialogTest, TheLoginReplyLeavesAnUnmadeNoticeUnmade) {
 
 TEST_F(ExitDialogTest, TheLoginReplyUnloadsAShownNotice) {
     shell::showOtherExit(*client, "x");
-    WireMessage reply = message(18, OwnSeat);
+    WireMessage reply = message(CmdLoginResult, OwnSeat);
     setValue(reply, 3, 1);
     ASSERT_FALSE(receive(reply));
     EXPECT_FALSE(windows().frmOtherExit.isLoaded());
 }
 
 TEST_F(ExitDialogTest, AKickShowsTheServersTextInTheNotice) {
-    WireMessage m = message(22, OwnSeat);
+    WireMessage m = message(CmdServerKick, OwnSeat);
     setText(m, 16, sim.codec.toGbk("您已被请出房间"));
     ASSERT_FALSE(receive(m));
     EXPECT_FALSE(run(platform::Millis(3000)));

@@ -124,12 +124,12 @@ TEST_F(SettingsTest, TheTableFillingPutsTheVoiceSwitchBackToStandard) {
     const auto fillTable = [&] {
         const std::pair<std::uint8_t, const char*> seats[] = {{1, "zhang"}, {2, "wang"}, {4, "li"}, {8, "zhao"}};
         for (const auto& [bit, name] : seats) {
-            WireMessage m = message(3, bit);
+            WireMessage m = message(CmdSeatName, bit);
             setText(m, 16, name);
             ASSERT_FALSE(receive(m));
         }
         for (const auto& [bit, name] : seats) {
-            WireMessage m = message(20, bit == 1 ? 15 : bit);
+            WireMessage m = message(CmdUserInfo, bit == 1 ? 15 : bit);
             setText(m, info::LoginName, name);
             m[info::Sex] = 1;
             m[info::NoProps] = 1;

@@ -167,7 +167,7 @@ MessageSpec specOf(const std::string& text) {
 
 mj::WireMessage loginMessage(const std::string& name, const std::string& password) {
     mj::WireMessage m{};
-    m[3] = 18;
+    m[mj::wire::Cmd] = mj::CmdLogin;
     m[14] = 1;
     std::copy(name.begin(), name.end(), m.begin() + 16);
     std::copy(password.begin(), password.end(), m.begin() + 32);
@@ -327,7 +327,7 @@ void playGoodLogin(TestClient& c) {
     ASSERT_TRUE(reply.has_value());
     ASSERT_EQ((*reply)[3], 18);
     ASSERT_EQ((*reply)[15], 1);
-    auto keepAlive = messageOf(24);
+    auto keepAlive = messageOf(mj::CmdKeepAlive);
     keepAlive[260] = (*reply)[260];
     keepAlive[261] = (*reply)[261];
     for (int i = 0; i < 2; ++i) {
@@ -363,25 +363,25 @@ TEST(ScriptedServerLoopback, PlaysScenariosAgainstAClient) {
          [](TestClient& c) {
              c.sendMessage(loginMessage("tester", "secret"));
              ASSERT_TRUE(c.receive().has_value());
-             c.sendMessage(messageOf(24));
+             c.sendMessage(messageOf(mj::CmdKeepAlive));
          },
          "line 12: expect cmd 24 after 150 ms within 1000 ms: cmd 24 came"},
         {"other command while expecting", "accept within 2s\nexpect 18 within 1s\n",
-         [](TestClient& c) { c.sendMessage(messageOf(2)); }, "expected cmd 18, got cmd 2 seat 0"},
+         [](TestClient& c) { c.sendMessage(messageOf(mj::CmdDiscard)); }, "expected cmd 18, got cmd 2 seat 0"},
         {"keep-alives are skipped by default", "accept within 2s\nexpect 18 within 1s\n",
          [](TestClient& c) {
-             c.sendMessage(messageOf(24));
-             c.sendMessage(messageOf(18));
+             c.sendMessage(messageOf(mj::CmdKeepAlive));
+             c.sendMessage(messageOf(mj::CmdLogin));
          },
          nullptr},
         {"ignore none makes keep-alives count", "ignore none\naccept within 2s\nexpect 18 within 1s\n",
          [](TestClient& c) {
-             c.sendMessage(messageOf(24));
-             c.sendMessage(messageOf(18));
+             c.sendMessage(messageOf(mj::CmdKeepAlive));
+             c.sendMessage(messageOf(mj::CmdLogin));
          },
          "expected cmd 18, got cmd 24"},
-        {"message during quiet", "accept within 2s\nquiet 500ms\n", [](TestClient& c) { c.sendMessage(messageOf(19)); },
-         "expected nothing, got cmd 19"},
+        {"message during quiet", "accept within 2s\nquiet 500ms\n",
+         [](TestClient& c) { c.sendMessage(messageOf(mj::CmdChat)); }, "expected nothing, got cmd 19"},
         {"split message is reassembled", "accept within 2s\nexpect 18 within 1s\n  field 16..31 \"ab\"\n",
          [](TestClient& c) {
              const auto m = loginMessage("ab", "");
@@ -423,7 +423,7 @@ TEST(ScriptedServerLoopback, PlaysScenariosAgainstAClient) {
             if (std::string(c.name) == "server closes and accepts again") {
                 TestClient second(port);
                 ASSERT_TRUE(second.connected());
-                second.sendMessage(messageOf(18));
+                second.sendMessage(messageOf(mj::CmdLogin));
                 pause(100);
             }
             serverThread.join();
@@ -483,7 +483,7 @@ TEST(ScriptedServerLoopback, ListensOnTheGivenAddressOnly) {
     {
         TestClient client(port, "127.31.7.9");
         ASSERT_TRUE(client.connected());
-        client.sendMessage(messageOf(18));
+        client.sendMessage(messageOf(mj::CmdLogin));
         serverThread.join();
     }
     EXPECT_TRUE(outcome.ok) << outcome.failure << "\n" << log.str();
@@ -514,7 +514,7 @@ TEST(ScriptedServerLoopback, AwaitHoldsUntilTheRunnersFileAndLogsWhatArrives) {
     std::thread serverThread([&] { outcome = server.run(parsed.steps, Millis(5000)); });
     {
         TestClient client(port);
-        client.sendMessage(messageOf(19));
+        client.sendMessage(messageOf(mj::CmdChat));
         pause(400);
         // Still held: nothing sent yet, but the arrival is in the log.
         std::ofstream(go) << "";

@@ -125,11 +125,11 @@ TEST_F(Panels, APanelHiddenByAPlayerLeavingKeepsItsSizeAndANewProfileResetsIt) {
         WireMessage message;
         bool keepsSize;
     };
-    WireMessage left = message(21);
+    WireMessage left = message(CmdPlayerLeft);
     std::copy_n("li", 2, left.begin() + 16);
     const std::vector<Case> cases = {
         {"player left", left, true},
-        {"new profile", message(20, 2), false},
+        {"new profile", message(CmdUserInfo, 2), false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -15,6 +15,7 @@
 #include "link/client.h"
 #include "platform/sim/sim_platform.h"
 #include "shared/fuzz/prepared.h"
+#include "support/messages.h"
 #include "table/table_check.h"
 
 namespace mj::fuzz {
@@ -59,17 +60,8 @@ private:
     platform::sim::SimPictureDecoder sim_;
 };
 
-inline WireMessage message(std::uint8_t cmd, std::uint8_t seat = 0) {
-    WireMessage m{};
-    m[wire::Cmd] = cmd;
-    m[wire::Seat] = seat;
-    return m;
-}
-
-inline void setValue(WireMessage& m, int k, int v) {
-    m[8 + 2 * static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> 8);
-    m[9 + 2 * static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v & 0xFF);
-}
+using test::message;
+using test::setValue;
 
 class FuzzClient {
 public:
@@ -88,16 +80,16 @@ public:
             client->table.custom[0].seat = OwnSeat;
             return;
         }
-        WireMessage ok = message(18);
+        WireMessage ok = message(dispatch::CmdLoginResult);
         ok[11] = 8;
         ok[15] = 1;
         deliver(ok);
         if (start == Start::Watching) {
-            WireMessage header = message(41, 8);
+            WireMessage header = message(dispatch::CmdRestoreHand, 8);
             for (int k = 0; k < 4; ++k) setValue(header, k, std::array{7, 5, 0x11, 0x15}[static_cast<std::size_t>(k)]);
             deliver(header);
             for (std::uint8_t seat : {1, 2, 4, 8}) {
-                WireMessage profile = message(20, seat);
+                WireMessage profile = message(dispatch::CmdUserInfo, seat);
                 const std::string login = "p" + std::to_string(seat);
                 std::copy(login.begin(), login.end(), profile.begin() + 16);
                 const std::uint64_t id = seat == 1 ? 12345 : 100 + seat;
@@ -108,17 +100,17 @@ public:
         }
         const char* names[4] = {"zhang", "wang", "li", "zhao"};
         for (std::uint8_t i = 0; i < 4; ++i) {
-            WireMessage name = message(3, static_cast<std::uint8_t>(1u << i));
+            WireMessage name = message(dispatch::CmdSeatName, static_cast<std::uint8_t>(1u << i));
             const std::string_view n = names[i];
             std::copy(n.begin(), n.end(), name.begin() + 16);
             deliver(name);
         }
         if (start == Start::Seated) return;
-        WireMessage hand = message(4, OwnSeat);
+        WireMessage hand = message(dispatch::CmdHandStart, OwnSeat);
         for (int k = 0; k < 4; ++k) setValue(hand, k, 3 + k);
         deliver(hand, 5000);
         for (int round = 0; round < 3; ++round) {
-            WireMessage deal = message(1);
+            WireMessage deal = message(dispatch::CmdDealTiles);
             setValue(deal, 1, 4);
             for (std::size_t i = 0; i < 4; ++i) {
                 const int code = 0x81 + (round * 4 + static_cast<int>(i)) % 9;
