@@ -102,7 +102,7 @@ void otherSeatFeedback(link::Client& c, int view, int op, int tile, bool sideTab
             const auto voice =
                 c.playerVoice ? link::claimVoiceFile(sound, c.playerVoice(c, view), f->voice) : std::nullopt;
             link::playWave(sound, c.p.sound, voice.value_or(""), false);
-            link::setWaveVolume(sound, c.p.sound, 3000);
+            link::setWaveVolume(sound, c.p.sound, link::FullVolume);
         }
     }
     c.link.bubbleTask.on = true;

@@ -109,7 +109,7 @@ void playOwnClaimVoice(link::Client& c, ClaimOp op) {
     if (!sound.soundOn || !c.playerVoice) return;
     const auto file = link::claimVoiceFile(sound, c.playerVoice(c, 0), op);
     link::playWave(sound, c.p.sound, file.value_or(""), false);
-    link::setWaveVolume(sound, c.p.sound, 3000);
+    link::setWaveVolume(sound, c.p.sound, link::FullVolume);
 }
 
 }  // namespace mj::claims

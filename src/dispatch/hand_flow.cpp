@@ -39,7 +39,7 @@ void playTableSound(link::Client& c, link::SoundEntry entry) {
     auto& sound = c.link.sound;
     if (!sound.soundOn) return;
     link::playWave(sound, c.p.sound, sound.soundFile[entry], false);
-    link::setWaveVolume(sound, c.p.sound, 3000);
+    link::setWaveVolume(sound, c.p.sound, link::FullVolume);
 }
 
 // The plug-in messages the send task kept back after the last hand go out now.

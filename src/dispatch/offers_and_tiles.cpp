@@ -107,7 +107,7 @@ bool playLianLai(Client& c) {
     view->setVisible(true);
     if (c.link.sound.soundOn) {
         link::playWave(c.link.sound, c.p.sound, c.link.sound.soundFile[link::SoundLianLai], false);
-        link::setWaveVolume(c.link.sound, c.p.sound, 3000);
+        link::setWaveVolume(c.link.sound, c.p.sound, link::FullVolume);
     }
 
     const platform::Millis deadline = c.p.clock.monotonic() + platform::Millis(LianLaiWaitLimitMs);

@@ -222,7 +222,7 @@ void Client::formLoad() {
         if (link.sound.soundOn) {
             stopWave(link.sound, p.sound);
             playWave(link.sound, p.sound, link.sound.soundFile[SoundMusic], true);
-            setWaveVolume(link.sound, p.sound, 3000);
+            setWaveVolume(link.sound, p.sound, FullVolume);
         }
 
         link.canReconnect = false;

@@ -228,7 +228,7 @@ void Client::turnCountdownTask() {
         showCountdownNumber();
         if (link.countdownSeconds <= 5 && link.sound.soundOn) {
             playWave(link.sound, p.sound, link.sound.soundFile[SoundPrompt], false);
-            setWaveVolume(link.sound, p.sound, 3000);
+            setWaveVolume(link.sound, p.sound, FullVolume);
         }
     } else if (claims.offerReceived) {
         if (claims.actionState >= 2) return;

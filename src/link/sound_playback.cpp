@@ -4,7 +4,6 @@
 namespace mj::link {
 namespace {
 
-constexpr long FullVolume = 3000;
 constexpr long EffectVolume = -800;  // quick-phrase voices sit under the table sounds
 constexpr std::size_t MaxVoiceCode = 8;
 
@@ -50,7 +49,7 @@ void stopWave(SoundState& state, platform::SoundDevice& device) {
 }
 
 void setWaveVolume(SoundState& state, platform::SoundDevice& device, long volume) {
-    if (!device.hasMain() || volume < 0 || volume > FullVolume) return;
+    if (!device.hasMain() || volume < QuietestVolume || volume > FullVolume) return;
     if (!device.setMainVolume(volume - FullVolume)) state.soundOn = false;
 }
 

@@ -46,7 +46,12 @@ void initDirectSound(SoundState& state, platform::SoundDevice& device);
 void playWave(SoundState& state, platform::SoundDevice& device, const std::string& file, bool loop);
 // Stops the main buffer and rewinds it; a device error switches sound off.
 void stopWave(SoundState& state, platform::SoundDevice& device);
-// 0 (quietest, -30 dB) to 3000 (full); other values change nothing. A device
+// The wave volume scale: the quietest is 30 dB under full. Every table sound
+// is played at full volume.
+inline constexpr long QuietestVolume = 0;
+inline constexpr long FullVolume = 3000;
+
+// QuietestVolume (-30 dB) to FullVolume; other values change nothing. A device
 // error switches sound off.
 void setWaveVolume(SoundState& state, platform::SoundDevice& device, long volume);
 // Plays file once on effect slot 0-3 at -8 dB; other slots do nothing; errors

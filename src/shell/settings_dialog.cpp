@@ -40,7 +40,7 @@ void toggleMusic(link::Client& c) {
     } else {
         l.musicOn = true;
         link::playWave(l.sound, c.p.sound, l.sound.soundFile[link::SoundMusic], true);
-        link::setWaveVolume(l.sound, c.p.sound, 3000);
+        link::setWaveVolume(l.sound, c.p.sound, link::FullVolume);
     }
     showOnOff(c, 0, l.musicOn);
 }

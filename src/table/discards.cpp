@@ -53,7 +53,7 @@ void playDiscardVoice(link::Client& c, int view, int tile) {
     const auto file = link::discardVoiceFile(sound, dispatch::voiceId(player), static_cast<TileCode>(tile));
     if (!file) return;
     link::playWave(sound, c.p.sound, *file, false);
-    link::setWaveVolume(sound, c.p.sound, 3000);
+    link::setWaveVolume(sound, c.p.sound, link::FullVolume);
 }
 
 // Common start of both tables: the claimable tile and its discarder.
