@@ -5,6 +5,7 @@
 #include "dispatch/validate.h"
 #include "link/client.h"
 #include "link/general.h"
+#include "table/tiles.h"
 
 namespace mj::dispatch {
 
@@ -16,9 +17,7 @@ void forwardToPlugin(link::Client& c) {
 void onChat(link::Client& c) {
     // The decoder has shown the line; here the sender becomes a view.
     auto& info = c.link.info;
-    const int own = link::bitToIndex(c.table.custom[0].seat);
-    const int from = link::bitToIndex(static_cast<std::uint8_t>(info.seat & 15));
-    info.seat = static_cast<std::uint8_t>((own + 4 - from) % 4);
+    info.seat = static_cast<std::uint8_t>(table::viewPos(c.table.custom[0].seat, static_cast<SeatBit>(info.seat & 15)));
 }
 
 void dispatchServerCommand(link::Client& c) {

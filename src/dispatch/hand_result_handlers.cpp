@@ -6,6 +6,7 @@
 #include "link/general.h"
 #include "results/results_install.h"
 #include "results/settle_rows.h"
+#include "table/tiles.h"
 #include "video/video_link.h"
 
 namespace mj::dispatch {
@@ -17,9 +18,7 @@ constexpr unsigned AllSeats = 0xF;
 constexpr std::size_t HandGoldFirst = wire::Body;
 
 int viewOfSender(const link::Client& c) {
-    const int own = link::bitToIndex(c.table.custom[0].seat);
-    const int from = link::bitToIndex(static_cast<std::uint8_t>(c.link.info.seat & 15));
-    return (own + 4 - from) % 4;
+    return table::viewPos(c.table.custom[0].seat, static_cast<SeatBit>(c.link.info.seat & 15));
 }
 
 double handGoldOf(const WireMessage& m) {

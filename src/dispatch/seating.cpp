@@ -340,7 +340,7 @@ void onUserInfo(link::Client& c) {
             if (seatingCycleDue(c)) completeSeatingCycle(c);
             return;
         }
-        v = (link::bitToIndex(t.custom[0].seat) + 4 - link::bitToIndex(static_cast<std::uint8_t>(seat))) & 3;
+        v = table::viewPos(t.custom[0].seat, static_cast<SeatBit>(seat));
         if (v == 0) {
             // Only while the own seat is unknown: another player's profile
             // would overwrite the local player's record.

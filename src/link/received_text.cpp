@@ -2,6 +2,7 @@
 #include "link/received_text.h"
 
 #include "link/general.h"
+#include "table/tiles.h"
 
 namespace mj::link {
 namespace {
@@ -108,7 +109,7 @@ void handleChat(ReceivedTextState& state, ChatTargets& t, const WireMessage& msg
 
     info.seat &= 0x0F;
     if (t.ownSeat != 0 && info.seat != 0) {
-        const int view = (bitToIndex(t.ownSeat) + 4 - bitToIndex(info.seat)) & 3;
+        const int view = table::viewPos(t.ownSeat, info.seat);
         info.seat = static_cast<std::uint8_t>(view);
         const int kind = info.value[0] & 0xFF;
         if (kind == ChatKindPhrase1 || kind == ChatKindPhrase2) {
