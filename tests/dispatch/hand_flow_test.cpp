@@ -28,8 +28,6 @@ protected:
     }
 
     table::SeatRecord& rec(int v) { return client->table.custom[static_cast<std::size_t>(v)]; }
-    ui::Control& ctl(std::string_view name, int index = -1) { return control(*client, name, index); }
-    int shownId(std::string_view name, int index = -1) { return shownResource(ctl(name, index)); }
 
     static WireMessage handStart(SeatBit banker, std::array<int, 4> dice, int doubling = 0) {
         WireMessage m = message(CmdHandStart, banker);

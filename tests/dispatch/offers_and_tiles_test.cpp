@@ -47,9 +47,6 @@ protected:
     }
 
     table::TableState& t() { return client->table; }
-    ui::Control& ctl(std::string_view name, int index = -1) { return control(*client, name, index); }
-    ui::Control& tile(int i) { return ctl("MJ_Image", i); }
-    int shownId(std::string_view name, int index = -1) { return shownResource(ctl(name, index)); }
     // The resource of tile picture `set` for `code`.
     static int tileResource(int set, int code) { return 201 + table::tilePicture(set, code); }
 

@@ -43,12 +43,6 @@ protected:
         receiveAll({nameMessage(1, "zhang"), nameMessage(2, "wang"), nameMessage(4, atFour), nameMessage(8, "zhao")});
     }
 
-    ui::Control& ctl(std::string_view name, int index = -1) {
-        ui::Control* x = client->mainForm.find(name, index);
-        if (!x) throw std::runtime_error("no control " + std::string(name));
-        return *x;
-    }
-
     dispatch::SeatingState& seating() { return client->dispatch.seating; }
     dispatch::PlayerInfo& player(int v) { return client->dispatch.player[static_cast<std::size_t>(v)]; }
     table::SeatRecord& seat(int v) { return client->table.custom[static_cast<std::size_t>(v)]; }

@@ -152,7 +152,6 @@ protected:
         for (int v = 0; v < 4; ++v) rec(v).seat = seats[v];
     }
     table::SeatRecord& rec(int v) { return client->table.custom[static_cast<std::size_t>(v)]; }
-    ui::Control& tile(int i) { return control(*client, "MJ_Image", i); }
     int picture(int img) { return table::shownTilePicture(*client, img); }
 
     // Every image a seat, a stack or a discard row holds after the restore.
@@ -456,7 +455,6 @@ protected:
         for (int v = 0; v < 4; ++v) rec(v).seat = seats[v];
     }
     table::SeatRecord& rec(int v) { return client->table.custom[static_cast<std::size_t>(v)]; }
-    ui::Control& tile(int i) { return control(*client, "MJ_Image", i); }
     static int scaled(double base, double scale) { return table::roundHalfEven(base * scale); }
 
     // Every seat: a 红中 and a wild kong, a 碰 of 筒 2 and a kong of 萬 4,

@@ -30,12 +30,6 @@ protected:
         setValue(m, 3, sub);
         return m;
     }
-
-    ui::Control& ctl(std::string_view name, int index = -1) {
-        ui::Control* x = client->mainForm.find(name, index);
-        if (!x) throw std::runtime_error("no control " + std::string(name));
-        return *x;
-    }
 };
 
 TEST_F(TableStatusTest, BankerAnnouncementKeepsTheKeyBytesAsReceived) {

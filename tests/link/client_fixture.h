@@ -1,24 +1,17 @@
 // client_fixture.h: a client on the in-memory platform, with helpers to start
 // it from a launch line and to drive the tick.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <optional>
 
-#include "link/client.h"
-#include "platform/sim/sim_platform.h"
+#include "support/client_test.h"
 #include "support/messages.h"
 
 namespace mj::test {
 
-class ClientFixture : public ::testing::Test {
+class ClientFixture : public ClientTest {
 protected:
-    platform::sim::SimPlatform sim;
-    std::optional<link::Client> client;
-    static constexpr platform::WindowHandle HallWindow = 0x1234;
-
     void SetUp() override {
-        sim.hall.windows["曲维山庄"] = HallWindow;
+        ClientTest::SetUp();
         client.emplace(sim.platform);
     }
 

@@ -9,6 +9,7 @@
 
 #include "link/client.h"
 #include "platform/sim/sim_platform.h"
+#include "support/client_test.h"
 #include "table/tiles.h"
 
 namespace mj::test {
@@ -29,16 +30,6 @@ inline void addTablePictures(platform::sim::SimPlatform& sim) {
     }
 }
 
-// The main window's control, which the test expects to exist.
-inline ui::Control& control(link::Client& client, std::string_view name, int index = -1) {
-    ui::Control* x = client.mainForm.find(name, index);
-    if (!x) throw std::runtime_error("no control " + std::string(name));
-    return *x;
-}
-
-// The resource number the control shows, 0 for none.
-inline int shownResource(const ui::Control& x) { return x.picture() ? x.picture()->resourceId : 0; }
-
 // The files played once on the main buffer since the device's log had `from`
 // lines, by file name.
 inline std::vector<std::string> soundsPlayedSince(const platform::sim::SimSoundDevice& sound, std::size_t from) {
@@ -51,17 +42,13 @@ inline std::vector<std::string> soundsPlayedSince(const platform::sim::SimSoundD
     return names;
 }
 
-class TableFixture : public ::testing::Test {
+class TableFixture : public ClientTest {
 protected:
-    platform::sim::SimPlatform sim;
-    std::optional<link::Client> client;
-    static constexpr platform::WindowHandle HallWindow = 0x1234;
-
     static std::string tinyGif() { return test::tinyGif(); }
 
     void SetUp() override {
         addTablePictures(sim);
-        sim.hall.windows["曲维山庄"] = HallWindow;
+        ClientTest::SetUp();
     }
 
     // Builds the client and runs its start-up on a screen of w x h pixels.
@@ -77,10 +64,6 @@ protected:
     }
 
     link::Client& c() { return *client; }
-    ui::Control& ctl(std::string_view name, int index = -1) { return control(*client, name, index); }
-    ui::Control& tile(int i) { return ctl("MJ_Image", i); }
-    // The resource number the control shows, 0 for none.
-    int shownId(std::string_view name, int index = -1) { return shownResource(ctl(name, index)); }
     int zOf(const ui::Control& x) { return x.parent()->zIndexOf(x); }
 };
 

@@ -52,11 +52,6 @@ protected:
     platform::sim::SimVideoSocket& sock() { return *sim.components.videoSocket; }
     platform::sim::SimCamera& cam() { return *sim.components.camera; }
     video::VideoState& vs() { return client->video; }
-    ui::Control& ctl(std::string_view name, int index = -1) {
-        ui::Control* x = client->mainForm.find(name, index);
-        EXPECT_NE(x, nullptr) << name << "(" << index << ")";
-        return *x;
-    }
 
     void loadVideoPlugin() {
         auto p = std::make_unique<VideoPlugin>();
