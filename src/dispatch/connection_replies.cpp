@@ -8,6 +8,7 @@
 #include "link/general.h"
 #include "link/hall_window.h"
 #include "link/leave.h"
+#include "props/props_bridge.h"
 #include "results/results_install.h"
 
 namespace mj::dispatch {
@@ -92,14 +93,6 @@ std::string fieldText(const link::Client& c, std::size_t first, std::size_t end)
     return c.p.codec.fromGbk(gbk);
 }
 
-void exitPlugin(link::Client& c) {
-    if (c.exitGameDll) return c.exitGameDll(c, 0);
-    if (!c.props.loaded()) return;
-    c.props.propDll->initExit(0);
-    c.props.propGameDllState = 0;
-    c.props.propInitOk = false;
-}
-
 }  // namespace
 
 void onLoginResult(link::Client& c) {
@@ -165,7 +158,7 @@ void onReconnectResult(link::Client& c) {
         c.log("reconnect accepted");
         return;
     }
-    exitPlugin(c);
+    props::exitGameDll(c, 0);
     c.p.process.messageBox(ReconnectRefusedText, c.mainForm.caption());
     endAfterRefusal(c, "reconnect refused");
 }

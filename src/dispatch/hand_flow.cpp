@@ -9,6 +9,7 @@
 #include "dispatch/validate.h"
 #include "link/client.h"
 #include "link/general.h"
+#include "props/props_bridge.h"
 #include "table/discards.h"
 #include "table/draw_tiles.h"
 #include "table/hand_reset.h"
@@ -223,7 +224,7 @@ void onDealTiles(link::Client& c) {
     video::requestTableVideo(c);
     for (auto* marks : {&c.dispatch.capMark, &c.dispatch.goldCapMark, &c.dispatch.baoHuMark, &c.dispatch.fourBaoMark})
         marks->fill(0);
-    if (c.table.custom[0].concealedCount == 0 && c.props.propGameDllState > 0) call(c, c.closePropDisplay);
+    if (c.table.custom[0].concealedCount == 0 && c.props.propGameDllState > 0) props::closePropDisplay(c);
 
     const int rounds = dealRounds(info.value[1]);
     std::array<int, 12> codes{};

@@ -6,6 +6,7 @@
 #include "link/client.h"
 #include "link/general.h"
 #include "link/subsystems.h"
+#include "props/props_bridge.h"
 #include "results/amount_text.h"
 #include "shell/settings_dialog.h"
 #include "table/hand_reset.h"
@@ -65,7 +66,7 @@ bool handToPlugin(link::Client& c, const PlayerInfo& p, int view, SeatBit seatBi
                                      p.title, p.faceCode))
         return true;
     c.log("props plug-in refused the player of view " + std::to_string(view));
-    exitPlugin(c, 0);
+    props::exitGameDll(c, 0);
     c.props.propGameDllState = -1;
     return false;
 }
@@ -240,14 +241,6 @@ std::string seatWind(int seatBit) {
     return std::string(Winds + 3 * link::bitToIndex(static_cast<std::uint8_t>(seatBit & 15)), 3);
 }
 
-void exitPlugin(link::Client& c, int flag) {
-    if (c.exitGameDll) return c.exitGameDll(c, flag);
-    if (c.props.propGameDllState < 1) return;
-    if (c.props.propDll) c.props.propDll->initExit(flag);
-    c.props.propGameDllState = 0;
-    c.props.propInitOk = false;
-}
-
 void onSeatName(link::Client& c) {
     SeatingState& s = c.dispatch.seating;
     table::TableState& t = c.table;
@@ -295,12 +288,7 @@ void onUserInfo(link::Client& c) {
 
     if (m[userinfo::NoProps] == 0 && c.props.propSwitch == 1) {
         if (c.props.propGameDllState == 0) {
-            if (c.initGameDll) {
-                c.initGameDll(c);
-            } else {
-                c.log("props plug-in not available");
-                c.props.propGameDllState = -1;
-            }
+            (void)props::initGameDll(c);
         }
     } else {
         c.props.propGameDllState = -1;

@@ -6,6 +6,7 @@
 #include "link/client.h"
 #include "link/general.h"
 #include "link/leave.h"
+#include "props/props_bridge.h"
 
 namespace mj::dispatch {
 
@@ -154,7 +155,7 @@ void playersQuit(link::Client& c) {
     const int highestMissing = 1 << link::bitToIndex(static_cast<std::uint8_t>(AllSeats - present));
     if (c.table.custom[0].seat != 0 && highestMissing == c.table.custom[0].seat) {
         c.log("own seat removed from the table; ending");
-        if (c.props.propGameDllState > 0) exitPlugin(c, 0);
+        if (c.props.propGameDllState > 0) props::exitGameDll(c, 0);
         c.p.socket.close();
         c.p.process.endProcess(0);
     }
@@ -226,7 +227,7 @@ void outOfGold(link::Client& c) {
         if (c.props.propResultMode == 1) {
             c.props.exitPluginAfterDraw = -1;
         } else if (c.props.propGameDllState > 0) {
-            exitPlugin(c, 0);
+            props::exitGameDll(c, 0);
         }
         l.loginTask = link::Task{};
         l.canReconnect = false;

@@ -11,6 +11,7 @@
 #include "link/general.h"
 #include "link/ini_file.h"
 #include "link/subsystems.h"
+#include "props/props_bridge.h"
 #include "video/video_install.h"
 
 namespace mj::link {
@@ -457,6 +458,9 @@ void Client::decodeMessage() {
         } else if (link.info.cmd == CmdChat) {
             if (loadChatWindows) loadChatWindows(*this);
             const auto& players = dispatch.player;
+            // The plug-in is handed its messages only while it is loaded.
+            std::function<void(const WireMessage&)> toProps;
+            if (props.loaded()) toProps = [this](const WireMessage& m) { props::relayToProps(*this, m); };
             ChatTargets targets{p.codec,
                                 *talkText1,
                                 {sysmsg[0], sysmsg[1]},
@@ -471,7 +475,7 @@ void Client::decodeMessage() {
                                 p.sound,
                                 filterChatText,
                                 showSpeakBubble,
-                                props.loaded() ? relayToProps : nullptr,
+                                toProps,
                                 [this](std::string_view line) { log(line); }};
             handleChat(link.receivedText, targets, link.msg, link.info);
         }

@@ -198,7 +198,6 @@ public:
     std::function<void(int view, const std::string& phrase)> showSpeakBubble;
     // Loads the history and quick-phrase windows before a received line needs them.
     std::function<void(Client&)> loadChatWindows;
-    std::function<void(const WireMessage&)> relayToProps;
     // The SOCKS5 connection and the proxy's reply bytes.
     std::function<void(Client&)> connectViaProxy;
     std::function<void(Client&, std::span<const std::uint8_t>)> onProxyData;
@@ -211,11 +210,9 @@ public:
     // bit, the three tiles of the report), on the player and on the spectator table.
     std::function<void(Client&, int op, int seatBit, const std::array<int, 3>& tiles)> showAction;
     std::function<void(Client&, int op, int seatBit, const std::array<int, 3>& tiles)> sideShowAction;
-    // Calls of the hand's commands into the props plug-in and the shell's
-    // notice windows (the exit notice unloaded when shown, the not-enough-fan
-    // notice hidden) and the player records' voice fields; empty until those
-    // subsystems fill them.
-    std::function<void(Client&)> closePropDisplay;
+    // Calls of the hand's commands into the shell's notice windows (the exit
+    // notice unloaded when shown, the not-enough-fan notice hidden) and the
+    // player records' voice fields; empty until those subsystems fill them.
     std::function<void(Client&)> unloadExitDialog;
     std::function<void(Client&)> unloadOtherExit;
     // The ready countdown at 0 opens the seat-change screen when one is wanted.
@@ -224,22 +221,10 @@ public:
     std::function<void(Client&)> closeSeatChange;
     std::function<void(Client&)> hideZhahu;
     std::function<VoiceId(Client&, int view)> playerVoice;
-    // The seating commands' neighbours. Registers, creates and initialises
-    // the props plug-in (without it the plug-in stays unused); unloads it
-    // with the given flag.
-    std::function<void(Client&)> initGameDll;
-    std::function<void(Client&, int flag)> exitGameDll;
     // Builds the spectator table from the four buffered profiles.
     std::function<void(Client&)> setupSpectatorTable;
     // Puts a view's name and face (dispatch.resultPlayer) on the result boards.
     std::function<void(Client&, int view)> showBoardPlayer;
-    // A props plug-in request other than a message to send; the request's
-    // fields stay for the next one, and the action may empty some.
-    std::function<void(Client&, platform::PropRequest&)> onPropRequest;
-    // The treasure-box phase once the plug-in has the hand-end box data, and
-    // its countdown, a task of every tick.
-    std::function<void(Client&)> startBaoXiang;
-    std::function<void(Client&)> boxCountdown;
 
 private:
     void buildMainFormDesign();

@@ -4,6 +4,7 @@
 #include "link/client.h"
 #include "link/general.h"
 #include "link/subsystems.h"
+#include "props/props_bridge.h"
 #include "video/video_link.h"
 
 namespace mj::link {
@@ -135,13 +136,7 @@ void resetLinkSession(Client& c) {
     // The table is left: a treasure-box phase still running is abandoned with
     // its hand, not settled.
     c.props.boxPhaseOn = false;
-    if (c.exitGameDll) {
-        c.exitGameDll(c, 0);
-    } else if (c.props.loaded()) {
-        c.props.propDll->initExit(0);
-        c.props.propGameDllState = 0;
-        c.props.propInitOk = false;
-    }
+    props::exitGameDll(c, 0);
     setCaption(c, "Chat", -1, "");
     setCaption(c, "lbwealth", -1, "0");
     hide(c, "lbwealth");

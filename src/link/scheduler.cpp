@@ -5,6 +5,9 @@
 #include "link/client.h"
 #include "link/general.h"
 #include "link/subsystems.h"
+#include "props/box_phase.h"
+#include "props/prop_requests.h"
+#include "props/props_bridge.h"
 #include "table/hand_reset.h"
 #include "video/video_display.h"
 
@@ -91,7 +94,7 @@ void Client::timerBongTick() {
     // The result handed to the plug-in is shown once it is ready, or by the
     // client when the plug-in is gone, whether or not it was initialised.
     if (!settlementHandOff()) return;
-    if (props.boxPromptOn && boxCountdown) boxCountdown(*this);
+    if (props.boxPromptOn) props::boxCountdownTick(*this);
 
     if (video.ownVideoWait) {
         ++video.ownVideoTicks;
@@ -132,13 +135,7 @@ void Client::receiveTask() {
             setMessageStrip(DisconnectedText);
             // The link is gone and the hand with it: no settlement for it.
             props.boxPhaseOn = false;
-            if (exitGameDll) {
-                exitGameDll(*this, 0);
-            } else if (props.loaded()) {
-                props.propDll->initExit(0);
-                props.propGameDllState = 0;
-                props.propInitOk = false;
-            }
+            props::exitGameDll(*this, 0);
             mainForm.setWindowState(ui::Form::WindowState::Minimized);
             restoreHallWindow();
             link.readySent = false;
@@ -319,7 +316,7 @@ void Client::retireFaultyPlugin() {
     if (!props.pluginFaulted || props.propGameDllState == -1) return;
     // The plug-in is no more called (its guard sees to that); what it showed
     // goes, and a treasure-box phase it held up ends in the settlement.
-    if (props.propGameDllState >= 1 && exitGameDll) exitGameDll(*this, 0);
+    if (props.propGameDllState >= 1) props::exitGameDll(*this, 0);
     props.propGameDllState = -1;
     props.propInitOk = false;
 }
@@ -344,8 +341,8 @@ bool Client::propsTasks() {
             WireMessage m{};
             std::copy(r.packet.begin(), r.packet.end(), m.begin());
             sendRawMessage(m);
-        } else if (onPropRequest) {
-            onPropRequest(*this, r);
+        } else {
+            props::carryOutRequest(*this, r);
         }
     }
     return true;
@@ -388,8 +385,8 @@ bool Client::settlementHandOff() {
     props.scoreInfoReady = false;
     props.scorePending = false;
     props.boxChosen = false;
-    if (props.propGameDllState == 2 && startBaoXiang) {
-        startBaoXiang(*this);
+    if (props.propGameDllState == 2) {
+        props::startBaoXiang(*this);
     } else {
         if (showSettlement) showSettlement(*this);
         if (props.loaded()) props.propDll->initShowNext(false);

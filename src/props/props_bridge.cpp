@@ -85,12 +85,6 @@ void loadBoxes(Client& c) {
     }
 }
 
-void relay(Client& c, const WireMessage& m) {
-    if (!c.props.loaded()) return;
-    // The plug-in gets its own copy; the message the client holds stays as it is.
-    c.props.propDll->recMsg(std::vector<std::uint8_t>(m.begin(), m.end()));
-}
-
 }  // namespace
 
 std::string pluginPath(const Client& c) {
@@ -203,6 +197,12 @@ void closePropDisplay(Client& c) {
     s.boxInfo = {};
 }
 
+void relayToProps(Client& c, const WireMessage& m) {
+    if (!c.props.loaded()) return;
+    // The plug-in gets its own copy; the message the client holds stays as it is.
+    c.props.propDll->recMsg(std::vector<std::uint8_t>(m.begin(), m.end()));
+}
+
 void hookSeatControls(Client& c) {
     createPropLabel(c);
     hookBox(c, 0);
@@ -215,13 +215,6 @@ void hookSeatControls(Client& c) {
 }
 
 void installProps(Client& c) {
-    c.initGameDll = [](Client& client) { (void)initGameDll(client); };
-    c.exitGameDll = &exitGameDll;
-    c.closePropDisplay = &closePropDisplay;
-    c.relayToProps = [&c](const WireMessage& m) { relay(c, m); };
-    c.onPropRequest = [](Client& client, platform::PropRequest& r) { carryOutRequest(client, r); };
-    c.startBaoXiang = [](Client& client) { startBaoXiang(client); };
-    c.boxCountdown = [](Client& client) { boxCountdownTick(client); };
     c.props.timerProp = c.p.clock.createTimer(std::chrono::milliseconds(50),
                                               [&c] { c.ignoringErrors("props timer", [&c] { timerPropTick(c); }); });
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "shared/wire.h"
+
 namespace mj::link {
 class Client;
 }
@@ -23,8 +25,10 @@ bool initGameDll(link::Client& c);
 void exitGameDll(link::Client& c, int flag);
 // Clears the last hand's boxes and label, once per hand.
 void closePropDisplay(link::Client& c);
+// Hands a server message meant for the plug-in to it; dropped unless it is loaded.
+void relayToProps(link::Client& c, const WireMessage& m);
 
-// Fills the plug-in's seams and creates its timer.
+// Creates the plug-in's timer.
 void installProps(link::Client& c);
 // The label over the table, the first box and the store button's click: made
 // once the seat layout has created the table's controls.

@@ -3,6 +3,7 @@
 
 #include "link/client.h"
 #include "link/general.h"
+#include "props/props_bridge.h"
 #include "results/amount_text.h"
 #include "results/result_boards.h"
 #include "results/settle_rows.h"
@@ -170,13 +171,7 @@ void showSettlement(Client& c) {
     finishHandResult(c, c.link.autoPlayOn ? AutoPlayReadySeconds : ReadySeconds);
     saveHandBoard(c, c.link.juNum);
     if (c.props.exitPluginAfterDraw == -1) {
-        if (c.props.propGameDllState > 0 && c.exitGameDll) {
-            c.exitGameDll(c, 0);
-        } else if (c.props.loaded()) {
-            c.props.propDll->initExit(0);
-            c.props.propGameDllState = 0;
-            c.props.propInitOk = false;
-        }
+        props::exitGameDll(c, 0);
         c.props.propResultMode = 0;
     } else {
         c.props.propResultMode = 2;
@@ -227,7 +222,7 @@ void showDrawnHand(Client& c) {
     if (!c.shell.bossKeyOn) showScoreBoard(c);
     saveHandBoard(c, c.link.juNum);
     if (c.props.exitPluginAfterDraw == -1) {
-        if (c.exitGameDll) c.exitGameDll(c, 0);
+        props::exitGameDll(c, 0);
         c.props.propResultMode = 0;
     } else {
         c.props.propResultMode = 2;

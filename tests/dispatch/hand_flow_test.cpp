@@ -242,8 +242,10 @@ TEST_F(HandFlow, DealServesItsRoundsToEverySeatFromTheOwnSeatOn) {
         int tilesPerSeat, rounds;
     };
     loadPlugin();
-    int closes = 0;
-    client->closePropDisplay = [&](link::Client&) { ++closes; };
+    // Each close of the plug-in's display asks it to show the next hand.
+    const auto closes = [this] {
+        return std::count(plugin->initShowNextFlags.begin(), plugin->initShowNextFlags.end(), true);
+    };
     for (const Case k : {Case{12, 3}, Case{11, 3}, Case{255, 3}, Case{6, 2}, Case{2, 0}, Case{10, 2}}) {
         SCOPED_TRACE(k.tilesPerSeat);
         client->link.readySent = false;
@@ -265,9 +267,9 @@ TEST_F(HandFlow, DealServesItsRoundsToEverySeatFromTheOwnSeatOn) {
         for (int n = 0; n < 4; ++n) EXPECT_EQ(rec(order[n]).slots[4].img, (head + 4 * n) % 136) << n;
         for (int i = 0; i < 4 * k.rounds; ++i) EXPECT_EQ(rec(0).slots[static_cast<std::size_t>(4 + i)].tile, codes[i]);
     }
-    EXPECT_EQ(closes, 6) << "the plug-in display closes at each hand's first deal message";
+    EXPECT_EQ(closes(), 6) << "the plug-in display closes at each hand's first deal message";
     ASSERT_FALSE(receive(deal(4, {0x11, 0x12, 0x13, 0x14})));
-    EXPECT_EQ(closes, 6) << "and not at a later one";
+    EXPECT_EQ(closes(), 6) << "and not at a later one";
     EXPECT_EQ(rec(0).concealedCount, 12);
 }
 

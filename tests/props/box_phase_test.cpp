@@ -242,7 +242,7 @@ TEST_F(BoxPhaseTest, APluginGoneWhileTheBoxesWaitStillLeavesTheHandSettledOnce) 
     wonHand();
     ASSERT_FALSE(run(Millis(1000)));
     ASSERT_TRUE(client->props.boxPromptOn);
-    client->exitGameDll(*client, 0);
+    props::exitGameDll(*client, 0);
     EXPECT_EQ(heroRows(), 1);
     EXPECT_FALSE(client->props.boxPromptOn);
     ASSERT_FALSE(run(Millis(12000)));
@@ -255,7 +255,7 @@ TEST_F(BoxPhaseTest, APluginGoneWhileTheRewardsCountStillLeavesTheHandSettledOnc
     ASSERT_FALSE(run(Millis(1000)));
     box(0)->onClick();
     ASSERT_TRUE(client->props.rewardShowing);
-    client->exitGameDll(*client, 0);
+    props::exitGameDll(*client, 0);
     EXPECT_EQ(heroRows(), 1);
     EXPECT_FALSE(client->props.rewardShowing);
     ASSERT_FALSE(run(Millis(12000)));

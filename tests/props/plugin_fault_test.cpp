@@ -124,7 +124,7 @@ TEST_P(PluginFaultInTick, ShutsThePluginDownForTheRunAndTheClientPlaysOn) {
     fake->throwIn.clear();
     fake->requests.push_back({"", "later", {}, props::PropKindText, {}, {}});
     deliver(message(CmdPropNotice, OwnSeat));
-    client->initGameDll(*client);
+    props::initGameDll(*client);
     ASSERT_FALSE(run(Millis(2000)));
     EXPECT_EQ(fake->memberCalls, calls);
     EXPECT_EQ(client->props.propGameDllState, props::PropStateUnused);

@@ -244,7 +244,7 @@ TEST_F(PropRequestsTest, APluginClaimingEndlessRequestsDoesNotHoldTheThread) {
 }
 
 TEST_F(PropRequestsTest, ARequestThatShutsThePluginDownEndsTheTask) {
-    fake->onFetch = [this] { client->exitGameDll(*client, 0); };
+    fake->onFetch = [this] { props::exitGameDll(*client, 0); };
     queue(text("one"));
     queue(text("two"));
     ASSERT_FALSE(run(Millis(50)));

@@ -115,7 +115,7 @@ TEST_F(PropsBridgeTest, HowTheStartEndsDecidesTheState) {
         offerPlugin(k.setup);
         if (!k.libraryLoads) sim.components.propsPlugin = [] { return nullptr; };
         client->link.loggedIn = k.loggedIn;
-        client->initGameDll(*client);
+        EXPECT_EQ(props::initGameDll(*client), k.state > 0) << k.what;
         EXPECT_EQ(client->props.propGameDllState, k.state) << k.what;
         EXPECT_EQ(client->props.propDll != nullptr, k.kept) << k.what;
         EXPECT_EQ(client->props.propInitOk, k.state > 0) << k.what;
@@ -130,7 +130,7 @@ TEST_F(PropsBridgeTest, ShuttingDownClearsTheBoxesAndOnlyALoadedPluginIsTold) {
     box(3)->setVisible(true);
     label().setCaption("x");
     label().setVisible(true);
-    client->exitGameDll(*client, 0);
+    props::exitGameDll(*client, 0);
     EXPECT_EQ(fake->exits, std::vector<int>{0});
     EXPECT_EQ(client->props.propGameDllState, props::PropStateNotTried);
     EXPECT_FALSE(client->props.propInitOk);
@@ -139,9 +139,9 @@ TEST_F(PropsBridgeTest, ShuttingDownClearsTheBoxesAndOnlyALoadedPluginIsTold) {
     EXPECT_FALSE(label().visible());
     EXPECT_EQ(label().caption(), "");
     // Not loaded any more: not told again.
-    client->exitGameDll(*client, 0);
+    props::exitGameDll(*client, 0);
     client->props.propGameDllState = props::PropStateUnused;
-    client->exitGameDll(*client, 1);
+    props::exitGameDll(*client, 1);
     EXPECT_EQ(fake->exits, std::vector<int>{0});
 }
 
@@ -152,7 +152,7 @@ TEST_F(PropsBridgeTest, TheLastHandsDisplayIsClearedOncePerHand) {
     label().setVisible(true);
     client->results.box.reward[1] = 50;
     client->props.boxInfo[0][1] = "li";
-    client->closePropDisplay(*client);
+    props::closePropDisplay(*client);
     EXPECT_FALSE(box(2)->visible());
     EXPECT_FALSE(box(7)->enabled());
     EXPECT_FALSE(label().visible());
@@ -160,7 +160,7 @@ TEST_F(PropsBridgeTest, TheLastHandsDisplayIsClearedOncePerHand) {
     EXPECT_EQ(client->results.box.reward[1], 0);
     EXPECT_EQ(client->props.boxInfo[0][1], "");
     box(2)->setVisible(true);
-    client->closePropDisplay(*client);
+    props::closePropDisplay(*client);
     EXPECT_TRUE(box(2)->visible()) << "the second deal of a hand leaves the display";
     EXPECT_EQ(fake->initShowNextFlags.size(), 1u);
 }
@@ -195,7 +195,7 @@ TEST_F(PropsBridgeTest, TheStoreButtonTellsALoadedPlugin) {
     startPlugin();
     client->pic1->find("Bank")->onClick();
     EXPECT_EQ(fake->bankStates, std::vector<int>{0});
-    client->exitGameDll(*client, 0);
+    props::exitGameDll(*client, 0);
     client->pic1->find("Bank")->onClick();
     EXPECT_EQ(fake->bankStates.size(), 1u);
 }

@@ -58,7 +58,7 @@ protected:
     void startPlugin(std::function<void(Fake&)> setup = withBoxes) {
         offerPlugin(std::move(setup));
         client->link.loggedIn = true;
-        client->initGameDll(*client);
+        props::initGameDll(*client);
     }
 
     static WireMessage handGold(SeatBit seat, std::int64_t amount) {

@@ -39,7 +39,7 @@ TEST(PropsDemoPictures, DecodeAtBothScales) {
 }
 
 TEST_F(PropsDemoTest, StartsWithBoxesAndEveryRequestIsCarriedOut) {
-    client->initGameDll(*client);
+    props::initGameDll(*client);
     ASSERT_EQ(client->props.propGameDllState, props::PropStateBoxes);
     EXPECT_EQ(demo->waiting(), 6u);
     sim.socket.clearSent();
@@ -55,14 +55,14 @@ TEST_F(PropsDemoTest, StartsWithBoxesAndEveryRequestIsCarriedOut) {
 
 TEST_F(PropsDemoTest, AtTheSmallScaleTheLayoutShrinks) {
     client->link.scaleY = 0.78125;
-    client->initGameDll(*client);
+    props::initGameDll(*client);
     ASSERT_EQ(client->props.propGameDllState, props::PropStateBoxes);
     EXPECT_EQ(client->props.layout.boxSize[0], 63);
     EXPECT_EQ(client->props.layout.closedPic->width, 50);
 }
 
 TEST_F(PropsDemoTest, LeadsAHandThroughTheBoxesToTheSettlement) {
-    client->initGameDll(*client);
+    props::initGameDll(*client);
     ASSERT_TRUE(demo->setUserinfo("我", "tester", 1, 0, false, 1, "", ""));
     ASSERT_TRUE(demo->setUserinfo("对家", "north", 4, 2, false, 1, "", ""));
     ASSERT_FALSE(run(Millis(200)));
