@@ -27,6 +27,18 @@ constexpr char ProxyCredentialText[] = "代理服务器的用户名或密码无�
 // The title unless the launch line names one.
 constexpr char MainCaption[] = "四人麻将";
 constexpr int MainTwipsPerPixel = 15;
+// The table picture's own size; a smaller screen shows it scaled to the small size.
+constexpr int TableWidthPx = 1024;
+constexpr int TableHeightPx = 768;
+constexpr double SmallTableWidthPx = 800.0;
+constexpr double SmallTableHeightPx = 600.0;
+// The framed window around the table on a larger screen, and the frame's
+// parts around the table picture, in twips.
+constexpr int FramedWindowWidth = 1040 * MainTwipsPerPixel;
+constexpr int FramedWindowHeight = 796 * MainTwipsPerPixel;
+constexpr int FrameSide = 8 * MainTwipsPerPixel;
+constexpr int FrameTop = 20 * MainTwipsPerPixel;
+constexpr int FrameBottom = 8 * MainTwipsPerPixel;
 }  // namespace
 
 Client::Client(platform::Platform& platform) : p(platform), pictureLoader(platform.resources, platform.pictures) {
@@ -49,10 +61,10 @@ void Client::buildMainFormDesign() {
     mainForm.setCaption(MainCaption);
     // Until the window skin is painted, the frame around the table is dark.
     mainForm.setBackColor({0x0c, 0x24, 0x18});
-    mainForm.move(0, 0, 1024 * MainTwipsPerPixel, 768 * MainTwipsPerPixel);
+    mainForm.move(0, 0, TableWidthPx * MainTwipsPerPixel, TableHeightPx * MainTwipsPerPixel);
     pic1 = &mainForm.add<ui::PictureBox>("Pic1", -1);
     pic1->setBackColor({0x1e, 0x5a, 0x3c});
-    pic1->move(0, 0, 1024 * MainTwipsPerPixel, 768 * MainTwipsPerPixel);
+    pic1->move(0, 0, TableWidthPx * MainTwipsPerPixel, TableHeightPx * MainTwipsPerPixel);
     pic2 = &mainForm.add<ui::PictureBox>("Pic2", -1);
     pic2->setVisible(false);
     for (int i = 0; i < 2; ++i) {
@@ -155,200 +167,250 @@ void Client::setMessageStrip(std::string_view text) {
 }
 
 void Client::formLoad() {
+    // One trap around the whole start-up: any step that fails ends the
+    // process by the fatal path.
     trapped("start-up", [this] {
         resetRingBuffers();
-        if (p.process.anotherInstanceRunning()) {
-            p.process.messageBox(AlreadyRunningText, WarningTitle);
-            restoreHallWindow();
-            p.process.endProcess(0);
-        }
-        link.autoPlayOn = false;
-        link.countdownStart = 8;
-        link.holdQuitMsg = false;
-        link.notStartedYet = true;
-
-        // Window size: a screen no larger than the table is filled; a larger
-        // one gets the framed window of the table's size, when it fits.
-        const auto screen = p.process.screenSize();
-        const double screenW = screen.widthPx * MainTwipsPerPixel;
-        const double screenH = screen.heightPx * MainTwipsPerPixel;
-        if (screen.heightPx <= 768 || screenH < 11940) {
-            mainForm.setHeight(screenH);
-            mainForm.setTop(0);
-            pic1->setHeight(mainForm.height());
-            pic1->setTop(0);
-        } else {
-            mainForm.setHeight(11940);
-            mainForm.setTop(0);
-            pic1->setHeight(mainForm.height() - 420);
-            pic1->setTop(300);
-        }
-        if (screen.widthPx <= 1024 || screenW < 15600) {
-            mainForm.setWidth(screenW);
-            mainForm.setLeft(0);
-            pic1->setWidth(mainForm.width());
-            pic1->setLeft(0);
-        } else {
-            mainForm.setWidth(15600);
-            mainForm.setLeft(0);
-            pic1->setWidth(mainForm.width() - 240);
-            pic1->setLeft(120);
-        }
-        // Painted once, for the final size in both dimensions.
-        if (mainForm.width() == 15600 || mainForm.height() == 11940) {
-            if (drawFormSkin) drawFormSkin(*this);
-        }
-        if (screen.widthPx >= 1024 && screen.heightPx >= 768) {
-            link.scaleX = link.scaleY = 1.0;
-        } else {
-            link.scaleY = 600.0 / 768.0;
-            link.scaleX = 800.0 / 1024.0;
-            pic1->setPicture(pic2->picture());
-            pic1->sendToBack();
-            if (auto* host = mainForm.find("Host")) host->move(6, 193 * link.scaleY);
-            if (auto* zhuang = mainForm.find("Zhuang")) zhuang->move(45, 193 * link.scaleY);
-            for (auto* l : sysmsg) l->setFontSize(8);
-        }
-
-        link.sendTask = link.recvTask = link.loginTask = link.blinkTask = Task{};
-        link.linkCheck = link.turnCountdown = link.readyCountdown = link.bubbleTask = Task{};
-        shell.bannerFailed = false;
-        shell.chatAllowed = true;
-        link.loginSent = false;
-
-        link.musicOn = link.effectsOn = link.sound.soundOn = true;
-        loadSoundPaths(link.sound, p.process.programFolder());
-        initDirectSound(link.sound, p.sound);
-        if (!link.sound.soundOn) log("no sound device; sound off");
-        if (link.sound.soundOn) {
-            stopWave(link.sound, p.sound);
-            playWave(link.sound, p.sound, link.sound.soundFile[SoundMusic], true);
-            setWaveVolume(link.sound, p.sound, FullVolume);
-        }
-
-        link.canReconnect = false;
-        video.ownVideoTicks = 0;
-        video.ownVideoWait = false;
-        for (bool& b : video.videoBusy) b = false;
-        link.readySent = false;
-        link.recvWatchdog = 0;
-        link.receivedText.chatBlink = 0;
-
-        link.initInProgress = true;
-        initPictureIdTables(link.pictures, link.scaleX);
-        initSeatLayout(*this);
-        link.initInProgress = false;
-
-        link.juNum = 0;
-        link.handRunning = false;
-        table.curTileImg = -1;
-        table.prevBlinkImg = -1;
-
-        const std::string line = p.process.commandLine();
-        LaunchResult parsed = parseLaunchLine(line, p.codec);
-        if (parsed.error == LaunchError::Empty) {
-            p.process.messageBox(StartFromHallText, WarningTitle);
-            p.process.endProcess(0);
-        }
-        link.launch = parsed.config;
-        link.launch.loginPassword.clear();
-        // The hall title is known from here on, also for the refusals below.
-        link.hallCaption = parsed.config.hallTitle;
-        switch (parsed.error) {
-        case LaunchError::None:
-        case LaunchError::Empty:
-            break;
-        case LaunchError::BadNumber:
-        case LaunchError::BadWatchedId:
-            throw std::runtime_error("launch field " + std::to_string(parsed.badField) + ": " +
-                                     std::string(toString(parsed.error)));
-        case LaunchError::NameTooLong:
-        case LaunchError::PasswordTooLong:
-        case LaunchError::LoginNotGbk:
-        case LaunchError::ProxyCredentialTooLong:
-        case LaunchError::ProxyCredentialNotSingleByte: {
-            log(std::string("launch line refused: ") + std::string(toString(parsed.error)));
-            const char* text =
-                parsed.error == LaunchError::LoginNotGbk ? LoginBadCharsText
-                : (parsed.error == LaunchError::NameTooLong || parsed.error == LaunchError::PasswordTooLong)
-                    ? LoginTooLongText
-                    : ProxyCredentialText;
-            p.process.messageBox(text, WarningTitle);
-            restoreHallWindow();
-            p.process.endProcess(1);
-        }
-        }
-        if (parsed.config.roomCaption) {
-            if (link.scaleX != 1.0) location->setFontSize(10);
-            if (utf8Chars(*parsed.config.roomCaption).size() > 10) {
-                location->setFontSize(location->font().size - 2);
-            }
-            location->setCaption(*parsed.config.roomCaption);
-        }
-        props.propSwitch = parsed.config.propSwitch;
-        props.propLaunchArg = parsed.config.propLaunchArg;
-        props.propUserName = parsed.config.loginName;
-        table.custom[0].name = parsed.config.loginName;
-
-        // The video switch; a missing file is created with video on.
-        IniFile ini(p.ini);
-        ini.setIniFileName(platform::joinPath(p.process.programFolder(), "vidiosetting.ini"));
-        if (p.files.exists(ini.iniFileName())) {
-            const std::string v = ini.getIniKey("vidiosetting", "vidiovalue");
-            const auto n = parseWholeNumber(v, -2147483647, 2147483647);
-            // A damaged file must not keep the player from the table: video
-            // stays on, as for a missing file, and the file is left as found.
-            if (!n) log("video setting is not a number, video stays on: " + v);
-            video.videoEnabled = !n || *n != 0;
-        } else {
-            ini.writeIniKey("vidiosetting", "vidiovalue", "1");
-            video.videoEnabled = true;
-        }
-        // The components exist whatever the switch says: the settings dialog
-        // may turn video on later.
-        p2pSocket = p.components.createVideoSocket();
-        video.camera = p.components.createCamera();
-        video::connectComponents(*this);
-        if (video.videoEnabled && p2pSocket) p2pSocket->configure(link.launch.serverHost, 8888, 3);
-        video.p2pConfigured = false;
-
-        setMessageStrip(ConnectingText);
-        timerBong->setEnabled(false);
-        link.proxyHandshakeDone = true;
-        link.loginMsg = buildLoginMessage(parsed.config, p.codec);
-        parsed.config.loginPassword.assign(parsed.config.loginPassword.size(), '\0');
-
-        switch (link.launch.connectMode) {
-        case 0:
-            connectDirect();
-            break;
-        case 5:
-            link.loginTask.on = false;
-            if (connectViaProxy)
-                connectViaProxy(*this);
-            else
-                log("proxy connection is not available in this build");
-            break;
-        default:
-            log("connection mode " + std::to_string(link.launch.connectMode) + ": waiting for the hall");
-            break;
-        }
-
-        mainForm.setVisible(true);
-        if (link.launch.customHallMode) {
-            if (!link.launch.windowCaption.empty()) mainForm.setCaption(link.launch.windowCaption);
-            if (auto* title = mainForm.find("lcaption")) title->setCaption(mainForm.caption());
-            link.countdownStart = 2;
-            link.autoPlayOn = true;
-        } else {
-            link.hallCaption = DefaultHallTitle;
-        }
+        endIfAlreadyRunning();
+        resetStartFlags();
+        fitWindowToScreen();
+        resetTasks();
+        startSound();
+        resetSessionFlags();
+        layOutTable();
+        resetHandFlags();
+        LaunchResult parsed = readLaunchLine();
+        applyLaunchSettings(parsed.config);
+        readVideoSetting();
+        createVideoComponents();
+        connectToServer(parsed.config);
+        showMainWindow();
         initTableControls(*this);
         table.custom[0].seat = 0;
         link.reconnected = false;
         link.leaveAfterGame = false;
         if (link.launch.isSpectator) link.juNum = 0;
     });
+}
+
+void Client::endIfAlreadyRunning() {
+    if (!p.process.anotherInstanceRunning()) return;
+    p.process.messageBox(AlreadyRunningText, WarningTitle);
+    restoreHallWindow();
+    p.process.endProcess(0);
+}
+
+void Client::resetStartFlags() {
+    link.autoPlayOn = false;
+    link.countdownStart = 8;
+    link.holdQuitMsg = false;
+    link.notStartedYet = true;
+}
+
+void Client::fitWindowToScreen() {
+    // A screen no larger than the table is filled; a larger one gets the
+    // framed window of the table's size, when it fits.
+    const auto screen = p.process.screenSize();
+    const double screenW = screen.widthPx * MainTwipsPerPixel;
+    const double screenH = screen.heightPx * MainTwipsPerPixel;
+    if (screen.heightPx <= TableHeightPx || screenH < FramedWindowHeight) {
+        mainForm.setHeight(screenH);
+        mainForm.setTop(0);
+        pic1->setHeight(mainForm.height());
+        pic1->setTop(0);
+    } else {
+        mainForm.setHeight(FramedWindowHeight);
+        mainForm.setTop(0);
+        pic1->setHeight(mainForm.height() - (FrameTop + FrameBottom));
+        pic1->setTop(FrameTop);
+    }
+    if (screen.widthPx <= TableWidthPx || screenW < FramedWindowWidth) {
+        mainForm.setWidth(screenW);
+        mainForm.setLeft(0);
+        pic1->setWidth(mainForm.width());
+        pic1->setLeft(0);
+    } else {
+        mainForm.setWidth(FramedWindowWidth);
+        mainForm.setLeft(0);
+        pic1->setWidth(mainForm.width() - 2 * FrameSide);
+        pic1->setLeft(FrameSide);
+    }
+    // Painted once, for the final size in both dimensions.
+    if (mainForm.width() == FramedWindowWidth || mainForm.height() == FramedWindowHeight) {
+        if (drawFormSkin) drawFormSkin(*this);
+    }
+    if (screen.widthPx >= TableWidthPx && screen.heightPx >= TableHeightPx) {
+        link.scaleX = link.scaleY = 1.0;
+    } else {
+        link.scaleY = SmallTableHeightPx / TableHeightPx;
+        link.scaleX = SmallTableWidthPx / TableWidthPx;
+        pic1->setPicture(pic2->picture());
+        pic1->sendToBack();
+        if (auto* host = mainForm.find("Host")) host->move(6, 193 * link.scaleY);
+        if (auto* zhuang = mainForm.find("Zhuang")) zhuang->move(45, 193 * link.scaleY);
+        for (auto* l : sysmsg) l->setFontSize(8);
+    }
+}
+
+void Client::resetTasks() {
+    // Every task of the tick off; the login, the banner and chat start afresh.
+    link.sendTask = link.recvTask = link.loginTask = link.blinkTask = Task{};
+    link.linkCheck = link.turnCountdown = link.readyCountdown = link.bubbleTask = Task{};
+    shell.bannerFailed = false;
+    shell.chatAllowed = true;
+    link.loginSent = false;
+}
+
+void Client::startSound() {
+    link.musicOn = link.effectsOn = link.sound.soundOn = true;
+    loadSoundPaths(link.sound, p.process.programFolder());
+    initDirectSound(link.sound, p.sound);
+    if (!link.sound.soundOn) log("no sound device; sound off");
+    if (link.sound.soundOn) {
+        stopWave(link.sound, p.sound);
+        playWave(link.sound, p.sound, link.sound.soundFile[SoundMusic], true);
+        setWaveVolume(link.sound, p.sound, FullVolume);
+    }
+}
+
+void Client::resetSessionFlags() {
+    link.canReconnect = false;
+    video.ownVideoTicks = 0;
+    video.ownVideoWait = false;
+    for (bool& b : video.videoBusy) b = false;
+    link.readySent = false;
+    link.recvWatchdog = 0;
+    link.receivedText.chatBlink = 0;
+}
+
+void Client::layOutTable() {
+    // The picture tables and the seats' places follow the scale just chosen.
+    link.initInProgress = true;
+    initPictureIdTables(link.pictures, link.scaleX);
+    initSeatLayout(*this);
+    link.initInProgress = false;
+}
+
+void Client::resetHandFlags() {
+    link.juNum = 0;
+    link.handRunning = false;
+    table.curTileImg = -1;
+    table.prevBlinkImg = -1;
+}
+
+LaunchResult Client::readLaunchLine() {
+    const std::string line = p.process.commandLine();
+    LaunchResult parsed = parseLaunchLine(line, p.codec);
+    if (parsed.error == LaunchError::Empty) {
+        p.process.messageBox(StartFromHallText, WarningTitle);
+        p.process.endProcess(0);
+    }
+    link.launch = parsed.config;
+    link.launch.loginPassword.clear();
+    // The hall title is known from here on, also for the refusals below.
+    link.hallCaption = parsed.config.hallTitle;
+    switch (parsed.error) {
+    case LaunchError::None:
+    case LaunchError::Empty:
+        break;
+    case LaunchError::BadNumber:
+    case LaunchError::BadWatchedId:
+        throw std::runtime_error("launch field " + std::to_string(parsed.badField) + ": " +
+                                 std::string(toString(parsed.error)));
+    case LaunchError::NameTooLong:
+    case LaunchError::PasswordTooLong:
+    case LaunchError::LoginNotGbk:
+    case LaunchError::ProxyCredentialTooLong:
+    case LaunchError::ProxyCredentialNotSingleByte: {
+        log(std::string("launch line refused: ") + std::string(toString(parsed.error)));
+        const char* text = parsed.error == LaunchError::LoginNotGbk ? LoginBadCharsText
+                           : (parsed.error == LaunchError::NameTooLong || parsed.error == LaunchError::PasswordTooLong)
+                               ? LoginTooLongText
+                               : ProxyCredentialText;
+        p.process.messageBox(text, WarningTitle);
+        restoreHallWindow();
+        p.process.endProcess(1);
+    }
+    }
+    return parsed;
+}
+
+void Client::applyLaunchSettings(const LaunchConfig& config) {
+    if (config.roomCaption) {
+        if (link.scaleX != 1.0) location->setFontSize(10);
+        if (utf8Chars(*config.roomCaption).size() > 10) {
+            location->setFontSize(location->font().size - 2);
+        }
+        location->setCaption(*config.roomCaption);
+    }
+    props.propSwitch = config.propSwitch;
+    props.propLaunchArg = config.propLaunchArg;
+    props.propUserName = config.loginName;
+    table.custom[0].name = config.loginName;
+}
+
+void Client::readVideoSetting() {
+    // A missing file is created with video on.
+    IniFile ini(p.ini);
+    ini.setIniFileName(platform::joinPath(p.process.programFolder(), "vidiosetting.ini"));
+    if (p.files.exists(ini.iniFileName())) {
+        const std::string v = ini.getIniKey("vidiosetting", "vidiovalue");
+        const auto n = parseWholeNumber(v, -2147483647, 2147483647);
+        // A damaged file must not keep the player from the table: video
+        // stays on, as for a missing file, and the file is left as found.
+        if (!n) log("video setting is not a number, video stays on: " + v);
+        video.videoEnabled = !n || *n != 0;
+    } else {
+        ini.writeIniKey("vidiosetting", "vidiovalue", "1");
+        video.videoEnabled = true;
+    }
+}
+
+void Client::createVideoComponents() {
+    // The components exist whatever the switch says: the settings dialog
+    // may turn video on later.
+    p2pSocket = p.components.createVideoSocket();
+    video.camera = p.components.createCamera();
+    video::connectComponents(*this);
+    if (video.videoEnabled && p2pSocket) p2pSocket->configure(link.launch.serverHost, 8888, 3);
+    video.p2pConfigured = false;
+}
+
+void Client::connectToServer(LaunchConfig& config) {
+    setMessageStrip(ConnectingText);
+    timerBong->setEnabled(false);
+    link.proxyHandshakeDone = true;
+    link.loginMsg = buildLoginMessage(config, p.codec);
+    // The password lives on only inside the login message.
+    config.loginPassword.assign(config.loginPassword.size(), '\0');
+
+    switch (link.launch.connectMode) {
+    case 0:
+        connectDirect();
+        break;
+    case 5:
+        link.loginTask.on = false;
+        if (connectViaProxy)
+            connectViaProxy(*this);
+        else
+            log("proxy connection is not available in this build");
+        break;
+    default:
+        log("connection mode " + std::to_string(link.launch.connectMode) + ": waiting for the hall");
+        break;
+    }
+}
+
+void Client::showMainWindow() {
+    mainForm.setVisible(true);
+    if (link.launch.customHallMode) {
+        if (!link.launch.windowCaption.empty()) mainForm.setCaption(link.launch.windowCaption);
+        if (auto* title = mainForm.find("lcaption")) title->setCaption(mainForm.caption());
+        link.countdownStart = 2;
+        link.autoPlayOn = true;
+    } else {
+        link.hallCaption = DefaultHallTitle;
+    }
 }
 
 void Client::connectDirect() {

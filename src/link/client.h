@@ -247,6 +247,23 @@ private:
     void sendReady();
     void setMessageStrip(std::string_view text);
     void connectDirect();
+    // The steps of start-up, in the order formLoad takes them.
+    void endIfAlreadyRunning();
+    void resetStartFlags();
+    void fitWindowToScreen();
+    void resetTasks();
+    void startSound();
+    void resetSessionFlags();
+    void layOutTable();
+    void resetHandFlags();
+    // Ends the process for an empty or refused launch line.
+    LaunchResult readLaunchLine();
+    void applyLaunchSettings(const LaunchConfig& config);
+    void readVideoSetting();
+    void createVideoComponents();
+    // Wipes the password from `config` once the login message holds it.
+    void connectToServer(LaunchConfig& config);
+    void showMainWindow();
 
     bool tickRunning_ = false;
 };
