@@ -281,11 +281,13 @@ void onSeatName(link::Client& c) {
     }
 }
 
-void onUserInfo(link::Client& c) {
-    const WireMessage& m = c.link.msg;
-    SeatingState& s = c.dispatch.seating;
-    table::TableState& t = c.table;
+namespace {
 
+constexpr int NoView = -1;
+
+// The plug-in is started by the first profile that allows it; a profile
+// without props, or props switched off, leaves it unused.
+void startPluginIfAllowed(link::Client& c, const WireMessage& m) {
     if (m[userinfo::NoProps] == 0 && c.props.propSwitch == 1) {
         if (c.props.propGameDllState == 0) {
             (void)props::initGameDll(c);
@@ -293,107 +295,110 @@ void onUserInfo(link::Client& c) {
     } else {
         c.props.propGameDllState = -1;
     }
+}
 
-    c.link.info.seat &= 15;
-    const int seat = c.link.info.seat;
-    // The seat-change caption stops with a new profile.
-    if (c.shell.timerShuffle) c.shell.timerShuffle->setEnabled(false);
-    c.link.leaveAfterGame = false;
+// A spectator keeps the first four profiles and builds the table from them
+// at the fourth. True while the profile only waits there.
+bool holdForSpectatorTable(link::Client& c, const WireMessage& m) {
+    SeatingState& s = c.dispatch.seating;
+    if (!c.link.launch.isSpectator || s.spectatorInfoCount >= 4) return false;
+    s.spectatorInfoMsgs[at(s.spectatorInfoCount++)] = m;
+    if (s.spectatorInfoCount < 4) return true;
+    if (c.setupSpectatorTable)
+        c.setupSpectatorTable(c);
+    else
+        c.log("spectator table set-up is not available");
+    return false;
+}
 
-    if (c.link.launch.isSpectator && s.spectatorInfoCount < 4) {
-        s.spectatorInfoMsgs[at(s.spectatorInfoCount++)] = m;
-        if (s.spectatorInfoCount < 4) return;
-        if (c.setupSpectatorTable)
-            c.setupSpectatorTable(c);
-        else
-            c.log("spectator table set-up is not available");
+// A new player takes a free view; the third one to sit down before the first
+// game brings the table forward.
+int seatNewPlayer(link::Client& c, const std::string& name) {
+    SeatingState& s = c.dispatch.seating;
+    const int v = viewForNewPlayer(c);
+    if (v < 0) {
+        c.log("profile of a new player ignored: every seat is taken");
+        return NoView;
     }
+    c.table.custom[at(v)].name = name;
+    if (++s.playerCount == 3 && c.dispatch.gameStarted == 0) {
+        c.mainForm.setWindowState(ui::Form::WindowState::Normal);
+        c.minimizeHallWindow();
+        c.mainForm.setFocus();
+    }
+    return v;
+}
 
-    if (s.shuffleWanted || isVisible(c, "LblShuffle", -1)) closeSeatChangeScreen(c);
-    hide(c, "WebBrowser2");
-    const std::string name = link::textField(c.p.codec, m, userinfo::LoginName, userinfo::LoginName + 16);
-    const bool counting = t.countingUserInfo && s.namesDone;
-
-    int v = 0;
+// The view whose record the profile fills, or NoView when the profile goes
+// no further (the own seat's profile ends here after its own refresh).
+int profileView(link::Client& c, int seat, const std::string& name, bool counting) {
+    SeatingState& s = c.dispatch.seating;
+    table::TableState& t = c.table;
     if (seat == OwnProfileSeat) {
         t.anNiuState[2] = false;
-    } else if (isValidSeatBit(seat)) {
-        if (c.props.loaded()) {
-            for (int k = 1; k <= 3; ++k) c.props.propDll->recState(2, true, k);
-        }
-        for (int k = 1; k <= 3; ++k) closeSeatVideo(c, k);
-        if (seat == t.custom[0].seat) {
-            if (counting) ++s.profilesInCycle;
-            refreshOwnSeat(c);
-            if (seatingCycleDue(c)) completeSeatingCycle(c);
-            return;
-        }
-        v = table::viewPos(t.custom[0].seat, static_cast<SeatBit>(seat));
-        if (v == 0) {
-            // Only while the own seat is unknown: another player's profile
-            // would overwrite the local player's record.
-            c.log("profile of seat " + std::to_string(seat) + " ignored: the own seat is not known yet");
-            return;
-        }
+        return 0;
+    }
+    if (!isValidSeatBit(seat)) return seatNewPlayer(c, name);
+    if (c.props.loaded()) {
+        for (int k = 1; k <= 3; ++k) c.props.propDll->recState(2, true, k);
+    }
+    for (int k = 1; k <= 3; ++k) closeSeatVideo(c, k);
+    if (seat == t.custom[0].seat) {
+        if (counting) ++s.profilesInCycle;
+        refreshOwnSeat(c);
+        if (seatingCycleDue(c)) completeSeatingCycle(c);
+        return NoView;
+    }
+    const int v = table::viewPos(t.custom[0].seat, static_cast<SeatBit>(seat));
+    if (v == 0) {
+        // Only while the own seat is unknown: another player's profile
+        // would overwrite the local player's record.
+        c.log("profile of seat " + std::to_string(seat) + " ignored: the own seat is not known yet");
+        return NoView;
+    }
+    return v;
+}
+
+// A player with gold is handed to the plug-in, which then shows the face
+// and the video of that view in place of the table's.
+void handProfileToPlugin(link::Client& c, const PlayerInfo& p, int v) {
+    if (p.gold <= 0 || !c.props.loaded()) return;
+    const table::TableState& t = c.table;
+    const SeatBit bit =
+        t.custom[at(v)].seat != 0 ? t.custom[at(v)].seat : link::indexToBit(static_cast<std::uint8_t>(v));
+    // A refused player keeps the face the table shows.
+    if (!handToPlugin(c, p, v, bit)) return;
+    if (ui::Control* face = find(c, "Tou", v)) {
+        face->setVisible(false);
+        face->setEnabled(false);
+    }
+    if (v == 0 && c.video.ownVideoOn) {
+        c.props.propDll->recState(2, false, 0);
     } else {
-        v = viewForNewPlayer(c);
-        if (v < 0) {
-            c.log("profile of a new player ignored: every seat is taken");
-            return;
+        if (v != 0) {
+            c.video.videoShown[at(v)] = false;
+            hide(c, "vshow", v);
+            hide(c, "ImgKuang", v);
         }
-        t.custom[at(v)].name = name;
-        if (++s.playerCount == 3 && c.dispatch.gameStarted == 0) {
-            c.mainForm.setWindowState(ui::Form::WindowState::Normal);
-            c.minimizeHallWindow();
-            c.mainForm.setFocus();
-        }
+        c.props.propDll->recState(2, true, v);
     }
-    if (counting) ++s.profilesInCycle;
+}
 
-    t.custom[at(v)].name = name;
-    if (m[userinfo::Ready] == 1) showInFront(c, "OK", v);
-    PlayerInfo& p = c.dispatch.player[at(v)];
-    parseUserInfo(p, m, c.p.codec);
+// Three others at the table and no ready sent yet: the table is cleared for
+// the first hand.
+void announceGameStartsSoon(link::Client& c) {
+    if (c.dispatch.seating.playerCount != 3 || c.link.readySent) return;
+    table::resetHandDisplay(c);
+    link::resetTableForHand(c);
+    link::resetRoundData(c);
+    c.link.readySent = true;
+    c.sysmsg[0]->clear();
+    c.sysmsg[0]->addItem(GameStartsSoonText);
+}
 
-    if (p.gold > 0 && c.props.loaded()) {
-        const SeatBit bit =
-            t.custom[at(v)].seat != 0 ? t.custom[at(v)].seat : link::indexToBit(static_cast<std::uint8_t>(v));
-        // A refused player keeps the face the table shows.
-        if (handToPlugin(c, p, v, bit)) {
-            if (ui::Control* face = find(c, "Tou", v)) {
-                face->setVisible(false);
-                face->setEnabled(false);
-            }
-            if (v == 0 && c.video.ownVideoOn) {
-                c.props.propDll->recState(2, false, 0);
-            } else {
-                if (v != 0) {
-                    c.video.videoShown[at(v)] = false;
-                    hide(c, "vshow", v);
-                    hide(c, "ImgKuang", v);
-                }
-                c.props.propDll->recState(2, true, v);
-            }
-        }
-    }
-
-    resetWhenOthersReady(c);
-
-    showPlayerLabels(c, v);
-
-    // The seat draw comes before the table reset below: the reset puts the
-    // draw's tiles back into the wall.
-    if (seatingCycleDue(c)) completeSeatingCycle(c);
-
-    if (s.playerCount == 3 && !c.link.readySent) {
-        table::resetHandDisplay(c);
-        link::resetTableForHand(c);
-        link::resetRoundData(c);
-        c.link.readySent = true;
-        c.sysmsg[0]->clear();
-        c.sysmsg[0]->addItem(GameStartsSoonText);
-    }
-
+// The room's notes the profile switches off, and its wealth multiple.
+void showRoomNotes(link::Client& c, const WireMessage& m, int v) {
+    table::TableState& t = c.table;
     if (m[userinfo::HideDiceNote] == 1) hide(c, "lbfont", 0);
     if (m[userinfo::HideGoldCapNote] == 1) hide(c, "lbfont", 2);
     t.isWealthMultiple = wealthMultiple(m);
@@ -403,6 +408,51 @@ void onUserInfo(link::Client& c) {
         t.wealthByView[at(v)] = t.isWealthMultiple;
     }
     showWealthMultiple(c);
+}
+
+}  // namespace
+
+void onUserInfo(link::Client& c) {
+    const WireMessage& m = c.link.msg;
+    SeatingState& s = c.dispatch.seating;
+    table::TableState& t = c.table;
+
+    startPluginIfAllowed(c, m);
+
+    c.link.info.seat &= 15;
+    const int seat = c.link.info.seat;
+    // The seat-change caption stops with a new profile.
+    if (c.shell.timerShuffle) c.shell.timerShuffle->setEnabled(false);
+    c.link.leaveAfterGame = false;
+
+    if (holdForSpectatorTable(c, m)) return;
+
+    if (s.shuffleWanted || isVisible(c, "LblShuffle", -1)) closeSeatChangeScreen(c);
+    hide(c, "WebBrowser2");
+    const std::string name = link::textField(c.p.codec, m, userinfo::LoginName, userinfo::LoginName + 16);
+    const bool counting = t.countingUserInfo && s.namesDone;
+
+    const int v = profileView(c, seat, name, counting);
+    if (v == NoView) return;
+    if (counting) ++s.profilesInCycle;
+
+    t.custom[at(v)].name = name;
+    if (m[userinfo::Ready] == 1) showInFront(c, "OK", v);
+    PlayerInfo& p = c.dispatch.player[at(v)];
+    parseUserInfo(p, m, c.p.codec);
+    handProfileToPlugin(c, p, v);
+
+    resetWhenOthersReady(c);
+
+    showPlayerLabels(c, v);
+
+    // The seat draw comes before the table reset below: the reset puts the
+    // draw's tiles back into the wall.
+    if (seatingCycleDue(c)) completeSeatingCycle(c);
+
+    announceGameStartsSoon(c);
+
+    showRoomNotes(c, m, v);
 
     if (v == 0) {
         video::startOwnCamera(c);
