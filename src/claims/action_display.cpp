@@ -8,6 +8,7 @@
 
 #include "claims/claim_logic.h"
 #include "claims/own_melds.h"
+#include "claims/senders.h"
 #include "link/client.h"
 #include "link/picture_resources.h"
 #include "link/sound_playback.h"
@@ -99,8 +100,7 @@ void otherSeatFeedback(link::Client& c, int view, int op, int tile, bool sideTab
         auto& sound = c.link.sound;
         if (sound.soundOn) {
             if (!sideTable) link::playWave(sound, c.p.sound, sound.soundFile[2], false);
-            const auto voice =
-                c.playerVoice ? link::claimVoiceFile(sound, c.playerVoice(c, view), f->voice) : std::nullopt;
+            const auto voice = link::claimVoiceFile(sound, playerVoice(c, view), f->voice);
             link::playWave(sound, c.p.sound, voice.value_or(""), false);
             link::setWaveVolume(sound, c.p.sound, link::FullVolume);
         }

@@ -2,6 +2,7 @@
 // countdown steps every answering path shares.
 #include "claims/senders.h"
 
+#include "dispatch/player_records.h"
 #include "link/client.h"
 #include "link/sound_playback.h"
 
@@ -104,10 +105,14 @@ void restartCountdown(link::Client& c) {
     }
 }
 
+link::VoiceId playerVoice(const link::Client& c, int view) {
+    return dispatch::voiceId(c.dispatch.player[static_cast<std::size_t>(view & 3)]);
+}
+
 void playOwnClaimVoice(link::Client& c, ClaimOp op) {
     auto& sound = c.link.sound;
-    if (!sound.soundOn || !c.playerVoice) return;
-    const auto file = link::claimVoiceFile(sound, c.playerVoice(c, 0), op);
+    if (!sound.soundOn) return;
+    const auto file = link::claimVoiceFile(sound, playerVoice(c, 0), op);
     link::playWave(sound, c.p.sound, file.value_or(""), false);
     link::setWaveVolume(sound, c.p.sound, link::FullVolume);
 }

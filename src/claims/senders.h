@@ -5,6 +5,7 @@
 #include <array>
 
 #include "claims/claim_logic.h"
+#include "link/sound_playback.h"
 
 namespace mj::link {
 class Client;
@@ -33,6 +34,9 @@ void stopCountdown(link::Client& c, bool resetTicks);
 // Shows the clock again with the seconds as they stand and runs the countdown.
 void restartCountdown(link::Client& c);
 
+// The voice of view 0..3 (wrapped into that range), named by the player
+// record's voice fields.
+[[nodiscard]] link::VoiceId playerVoice(const link::Client& c, int view);
 // The own claim voice ("01.wav" 吃 … "09.wav" 胡) when sound is on.
 void playOwnClaimVoice(link::Client& c, ClaimOp op);
 

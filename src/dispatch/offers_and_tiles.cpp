@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "claims/action_display.h"
 #include "dispatch/dispatcher.h"
 #include "link/client.h"
 #include "link/general.h"
@@ -201,7 +202,7 @@ void onPlayerAction(Client& c) {
     const std::array<int, 3> tiles{lowByte(info.value[1]), lowByte(info.value[2]), lowByte(info.value[3])};
     const int seat = info.seat & 15;
     if (c.link.launch.isSpectator) {
-        if (c.sideShowAction) c.sideShowAction(c, op, seat, tiles);
+        claims::sideShowAction(c, op, seat, tiles);
         return;
     }
     // Only faces that become visible count: the claimer's two hand tiles of
@@ -223,7 +224,7 @@ void onPlayerAction(Client& c) {
     default:
         break;
     }
-    if (c.showAction) c.showAction(c, op, seat, tiles);
+    claims::showAction(c, op, seat, tiles);
 }
 
 void onSpecialTiles(Client& c) {

@@ -185,8 +185,6 @@ public:
     // Seams for the handlers other subsystems provide; each defaults to the
     // smallest behaviour the client needs until that subsystem fills it.
     std::function<void(Client&)> dispatchServerCommand;
-    std::function<void(Client&)> autoPlay;
-    std::function<void(Client&)> timeoutDefaultAction;
     std::function<void(Client&, int& keyCode, int shift)> pic1KeyDown;
     // The player card of view 0..3, as the pointer on that seat's face opens it.
     std::function<void(Client&, int view)> showPlayerCard;
@@ -206,21 +204,14 @@ public:
     // The chat button's picture on each blink run, given the flash count
     // before this run took one off (0: not flashing).
     std::function<void(Client&, int chatBlinkBefore)> onChatButtonBlink;
-    // The table display of one seat's claim reported by the server (op, seat
-    // bit, the three tiles of the report), on the player and on the spectator table.
-    std::function<void(Client&, int op, int seatBit, const std::array<int, 3>& tiles)> showAction;
-    std::function<void(Client&, int op, int seatBit, const std::array<int, 3>& tiles)> sideShowAction;
     // Calls of the hand's commands into the shell's notice windows (the exit
-    // notice unloaded when shown, the not-enough-fan notice hidden) and the
-    // player records' voice fields; empty until those subsystems fill them.
+    // notice unloaded when shown); empty until those subsystems fill them.
     std::function<void(Client&)> unloadExitDialog;
     std::function<void(Client&)> unloadOtherExit;
     // The ready countdown at 0 opens the seat-change screen when one is wanted.
     std::function<void(Client&)> openSeatChange;
     // Leaving the table and a player's profile take the seat-change screen down.
     std::function<void(Client&)> closeSeatChange;
-    std::function<void(Client&)> hideZhahu;
-    std::function<VoiceId(Client&, int view)> playerVoice;
     // Builds the spectator table from the four buffered profiles.
     std::function<void(Client&)> setupSpectatorTable;
     // Puts a view's name and face (dispatch.resultPlayer) on the result boards.

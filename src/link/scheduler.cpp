@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "claims/turn_play.h"
 #include "link/client.h"
 #include "link/general.h"
 #include "link/subsystems.h"
@@ -244,9 +245,9 @@ void Client::turnCountdownTask() {
         link.countdownSeconds = link.countdownStart;
         link.turnCountdown.on = false;
         if (link.autoPlayOn) {
-            if (autoPlay) autoPlay(*this);
-        } else if (timeoutDefaultAction) {
-            timeoutDefaultAction(*this);
+            claims::autoPlay(*this);
+        } else {
+            claims::timeoutDefaultAction(*this);
         }
     } else {
         timeImg->setVisible(false);

@@ -7,7 +7,6 @@
 
 #include "claims/action_display.h"
 #include "claims/claim_choices.h"
-#include "claims/claims_install.h"
 #include "claims/tile_input.h"
 #include "dispatch/dispatcher.h"
 #include "link/client.h"
@@ -38,7 +37,6 @@ void installSubsystems(Client& client) {
     installReconnect(client);
     client.setupSpectatorTable = &dispatch::setupSpectatorTable;
     table::installTable(client);
-    claims::installClaims(client);
     results::installResults(client);
     shell::installChat(client);
     shell::installShell(client);

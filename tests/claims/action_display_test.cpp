@@ -349,10 +349,7 @@ TEST_F(ActionDisplay, OwnConcealedKongRelaysTheRowOnTheHandLine) {
     }
 }
 
-TEST_F(ActionDisplay, TheClientsSeamsAreFilled) {
-    EXPECT_TRUE(c().autoPlay);
-    EXPECT_TRUE(c().timeoutDefaultAction);
-    EXPECT_TRUE(c().showAction);
+TEST_F(ActionDisplay, TheClaimHandlersAreOnTheTableControls) {
     EXPECT_TRUE(tile(0).onMouseDown);
     EXPECT_TRUE(tile(135).onMouseMove);
     EXPECT_TRUE(ctl("Operation", 4).onClick);

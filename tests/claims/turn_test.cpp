@@ -326,7 +326,11 @@ namespace mj::test {
 namespace {
 
 TEST_F(TurnTest, PengPlaysTheOwnClaimVoiceAndSendsThePair) {
-    c().playerVoice = [](link::Client&, int) { return link::VoiceId{"00", "10", 1, 3}; };
+    auto& own = c().dispatch.player[0];
+    own.voiceCode1 = "00";
+    own.voiceCode2 = "10";
+    own.sex = 1;
+    own.voiceSex = 3;
     const std::string voice = c().link.sound.voiceDir + "v" + "00" + "10" + "1" + "3" + "02.wav";
     sim.sound.files.insert(voice);
     ownHand({Wan(1), Wan(2), Tong(9), Tong(9), Feng(1)});

@@ -208,57 +208,54 @@ TEST_F(OffersAndTiles, AnOfferAllowsADiscardOnlyWithATileToDiscard) {
 
 // ---------------------------------------------------------------- actions
 
+// The player table counts each action it shows, and the claim's bubble goes
+// up by the claiming seat (the top view for seat bit 4) with the op's caption.
 TEST_F(OffersAndTiles, ActionsCountTheFacesTheyShowAndReachTheDisplay) {
     struct Case {
         int op, t1, t2, t3;
         std::vector<std::pair<int, int>> counts;  // tile, expected seen count
+        int caption;                              // the caption's resource; 0: no caption shown
     };
     const Case cases[] = {
-        {OpChi, 0x22, 0x23, 0x21, {{0x22, 1}, {0x23, 1}, {0x21, 0}}},
-        {OpPeng, 0x85, 0x85, 0x85, {{0x85, 2}}},
-        {OpMingGang, 0x11, 0x11, 0x47, {{0x47, 3}, {0x11, 0}}},
-        {OpSingleGang, 0, 0, 0x15, {{0x15, 1}}},
-        {OpAnGang, 0x49, 0x49, 0x49, {{0x49, 0}}},
-        {OpHu, 0x21, 0, 0, {{0x21, 0}}},
-        {OpPass, 0, 0, 0, {}},
-    };
-    std::vector<std::tuple<int, int, std::array<int, 3>>> shown;
-    client->showAction = [&](link::Client&, int op, int seat, const std::array<int, 3>& tiles) {
-        shown.emplace_back(op, seat, tiles);
+        {OpChi, 0x22, 0x23, 0x21, {{0x22, 1}, {0x23, 1}, {0x21, 0}}, 182},
+        {OpPeng, 0x85, 0x85, 0x85, {{0x85, 2}}, 183},
+        {OpMingGang, 0x11, 0x11, 0x47, {{0x47, 3}, {0x11, 0}}, 184},
+        {OpSingleGang, 0, 0, 0x15, {{0x15, 1}}, 188},
+        {OpAnGang, 0x49, 0x49, 0x49, {{0x49, 0}}, 185},
+        {OpHu, 0x21, 0, 0, {{0x21, 0}}, 189},
+        {OpPass, 0, 0, 0, {}, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.op);
         client->dispatch.seenTile = {};
-        shown.clear();
+        client->claims.speakIndex = -1;
+        ctl("Words").setVisible(false);
+        const int actions = client->dispatch.actionCount;
         ASSERT_FALSE(receive(action(0x40 | 4, k.op, k.t1, k.t2, k.t3)));
         for (auto [code, n] : k.counts) EXPECT_EQ(seen(code), n) << std::hex << code;
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(std::get<0>(shown[0]), k.op);
-        EXPECT_EQ(std::get<1>(shown[0]), 4) << "the seat's low nibble";
-        EXPECT_EQ(std::get<2>(shown[0]), (std::array<int, 3>{k.t1, k.t2, k.t3}));
+        EXPECT_EQ(client->dispatch.actionCount, actions + 1);
+        EXPECT_EQ(client->claims.speakIndex, 1) << "the seat's low nibble";
+        EXPECT_EQ(ctl("Words").visible(), k.caption != 0);
+        if (k.caption != 0) {
+            EXPECT_EQ(shownId("Words"), k.caption);
+        }
     }
     EXPECT_EQ(client->dispatch.droppedMessages, 0);
 }
 
 TEST_F(OffersAndTiles, TheSpectatorTableShowsActionsWithoutCounting) {
     client->link.launch.isSpectator = true;
-    int player = 0, side = 0;
-    client->showAction = [&](link::Client&, int, int, const std::array<int, 3>&) { ++player; };
-    client->sideShowAction = [&](link::Client&, int op, int seat, const std::array<int, 3>& tiles) {
-        ++side;
-        EXPECT_EQ(op, OpMingGang);
-        EXPECT_EQ(seat, 2);
-        EXPECT_EQ(tiles[2], 0x47);
-    };
+    t().restoreDone = true;  // the watched table answers with its bubbles once restored
+    client->claims.speakIndex = -1;
     ASSERT_FALSE(receive(action(2, OpMingGang, 0, 0, 0x47)));
-    EXPECT_EQ(side, 1);
-    EXPECT_EQ(player, 0);
+    EXPECT_EQ(client->dispatch.actionCount, 0) << "the player table never saw it";
+    EXPECT_EQ(client->claims.speakIndex, 2) << "the right view's bubble";
+    EXPECT_EQ(shownId("Words"), 184);
+    EXPECT_EQ(t().tileH[0], table::roundHalfEven(56 * client->link.scaleY)) << "the watched table's flatter melds";
     EXPECT_EQ(seen(0x47), 0);
 }
 
 TEST_F(OffersAndTiles, AnActionWithATileThatHasNoCountIsDropped) {
-    int shown = 0;
-    client->showAction = [&](link::Client&, int, int, const std::array<int, 3>&) { ++shown; };
     struct Case {
         int op, t1, t2, t3;
     };
@@ -270,7 +267,7 @@ TEST_F(OffersAndTiles, AnActionWithATileThatHasNoCountIsDropped) {
         ASSERT_FALSE(receive(action(1, k.op, k.t1, k.t2, k.t3)));
         EXPECT_EQ(client->dispatch.droppedMessages, dropped + 1);
     }
-    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(client->dispatch.actionCount, 0) << "never shown";
     EXPECT_EQ(client->dispatch.seenTile, (std::array<std::array<int, 10>, 4>{}));
     EXPECT_TRUE(sim.process.logged("dropped command 7"));
 }
@@ -437,10 +434,12 @@ TEST_F(LianLai, AnAnimationThatCannotBeLoadedIsNotWaitedFor) {
 }
 
 TEST_F(LianLai, AMessageArrivingDuringTheAnimationIsDispatchedAfterTheHandler) {
+    // When the player table first counted the action, looked at every 10 ms.
     std::vector<Millis> actions;
-    client->showAction = [&](link::Client&, int, int, const std::array<int, 3>&) {
-        actions.push_back(sim.clock.monotonic());
-    };
+    auto watch = sim.clock.createTimer(Millis(10), [&] {
+        if (actions.empty() && client->dispatch.actionCount > 0) actions.push_back(sim.clock.monotonic());
+    });
+    watch->setEnabled(true);
     bool sent = false;
     auto arrive = sim.clock.createTimer(Millis(500), [&] {
         if (!std::exchange(sent, true)) deliver(action(2, OpPass, 0, 0, 0));
@@ -448,6 +447,7 @@ TEST_F(LianLai, AMessageArrivingDuringTheAnimationIsDispatchedAfterTheHandler) {
     arrive->setEnabled(true);
     const HandlerRun r = dispatchTimed(specialTiles(2, 0x85, 0x43, 2, 0, 0));
     arrive.reset();
+    watch.reset();
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_GE(actions.front(), r.end) << "no message is dispatched inside the handler's wait";
     EXPECT_GT(r.end - r.start, Millis(2000));

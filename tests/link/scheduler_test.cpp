@@ -384,13 +384,15 @@ INSTANTIATE_TEST_SUITE_P(Tasks, TaskTickTest,
                              return name;
                          });
 
+// What the time-out did shows in what it left: both the auto-play and the
+// default action answer the offer with a pass; the auto-play also takes the
+// offer's buttons back, the default action leaves them.
 class CountdownTest : public TickTest {
 protected:
-    int autoPlays = 0, defaults = 0, bossKeys = 0;
+    int bossKeys = 0;
     void SetUp() override {
         TickTest::SetUp();
-        client->autoPlay = [this](link::Client&) { ++autoPlays; };
-        client->timeoutDefaultAction = [this](link::Client&) { ++defaults; };
+        client->claims.opOffered[4] = 2;  // an offer always arms the pass button
         client->pic1KeyDown = [this](link::Client&, int& key, int) { bossKeys += key == 112; };
         client->link.loggedIn = true;
     }
@@ -399,6 +401,14 @@ protected:
         client->link.turnCountdown.on = true;
         client->link.turnTickStart = sim.clock.secondsSinceMidnight();
     }
+    // The passes sent so far; the tick sends what was queued first.
+    int passes() {
+        EXPECT_FALSE(run(Millis(200)));
+        int n = 0;
+        for (const auto& m : sim.socket.sentMessages()) n += m[3] == CmdClaim && m[8] * 256 + m[9] == OpPass;
+        return n;
+    }
+    bool offerTakenBack() const { return client->claims.opOffered[4] == 0; }
 };
 
 TEST_F(CountdownTest, TimeOutActsOnceAnOfferWasReceived) {
@@ -408,25 +418,27 @@ TEST_F(CountdownTest, TimeOutActsOnceAnOfferWasReceived) {
     EXPECT_EQ(client->number->caption(), "1");
     EXPECT_EQ(client->number->foreColor(), (ui::Color{255, 0, 0}));
     ASSERT_FALSE(run(Millis(2000)));
-    EXPECT_EQ(defaults, 1);
-    EXPECT_EQ(autoPlays, 0);
+    EXPECT_FALSE(offerTakenBack()) << "the default action, not the auto-play";
     EXPECT_EQ(client->claims.actionState, 3);
     EXPECT_FALSE(client->link.turnCountdown.on);
     EXPECT_EQ(client->link.countdownSeconds, client->link.countdownStart);
+    EXPECT_EQ(passes(), 1);
 }
 
 TEST_F(CountdownTest, WithoutOfferOrWhileActingNothingIsActed) {
     startTurn(1);
     ASSERT_FALSE(run(Millis(3000)));
-    EXPECT_EQ(defaults + autoPlays, 0);
+    EXPECT_EQ(passes(), 0);
+    EXPECT_FALSE(offerTakenBack());
     EXPECT_FALSE(client->link.turnCountdown.on);
 
     client->claims.offerReceived = true;
     client->claims.actionState = 2;
     startTurn(0);
     ASSERT_FALSE(run(Millis(3000)));
-    EXPECT_EQ(defaults + autoPlays, 0);
     EXPECT_TRUE(client->link.turnCountdown.on);
+    EXPECT_EQ(passes(), 0);
+    EXPECT_FALSE(offerTakenBack());
 }
 
 TEST_F(CountdownTest, SecondTimeOutPressesTheBossKeyWhenTheLimitIsTwo) {
@@ -434,12 +446,17 @@ TEST_F(CountdownTest, SecondTimeOutPressesTheBossKeyWhenTheLimitIsTwo) {
     client->link.timeoutLimit = 2;
     client->link.autoPlayOn = true;
     for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        // A new offer each turn.
         client->claims.actionState = 0;
+        client->claims.offerAnswered = false;
+        client->claims.opOffered[4] = 2;
         startTurn(0);
         ASSERT_FALSE(run(Millis(1100)));
+        EXPECT_TRUE(offerTakenBack()) << "the auto-play";
     }
     EXPECT_EQ(bossKeys, 1);
-    EXPECT_EQ(autoPlays, 2);
+    EXPECT_EQ(passes(), 2);
 }
 
 TEST_F(CountdownTest, CountdownAdvancesAcrossMidnight) {
@@ -447,7 +464,7 @@ TEST_F(CountdownTest, CountdownAdvancesAcrossMidnight) {
     client->claims.offerReceived = true;
     startTurn(2);
     ASSERT_FALSE(run(Millis(2500)));
-    EXPECT_EQ(defaults, 1);
+    EXPECT_EQ(passes(), 1);
 }
 
 TEST_F(CountdownTest, ReadyCountdownSendsReadyEvenWhenAlreadySent) {
