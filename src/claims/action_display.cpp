@@ -326,18 +326,14 @@ void restackSideRow(link::Client& c, int view) {
 // The kinds of single kong, in the order the classification tests them.
 enum class SingleKind { HongZhong, Pizi2, Pizi1, Bao, Kai };
 
-SingleKind classify(const table::TableState& t, int tile) {
-    if (t.specialMode == 2 && tile == HongZhong) return SingleKind::HongZhong;
+// The watching table stacks a 红中 laid alone in any room kind, as its
+// restore does; the player table only in the 红中 room.
+SingleKind classify(const table::TableState& t, int tile, bool sideTable) {
+    if ((sideTable || t.specialMode == 2) && tile == HongZhong) return SingleKind::HongZhong;
     if (t.specialMode == 3 && tile == t.piziTile2) return SingleKind::Pizi2;
     if (t.specialMode == 3 && tile == t.piziTile1) return SingleKind::Pizi1;
     if (tile == t.wildTile) return SingleKind::Bao;
     return SingleKind::Kai;
-}
-
-// The watching table stacks a 红中 laid alone in any room kind, as its
-// restore does.
-SingleKind classifySide(const table::TableState& t, int tile) {
-    return tile == HongZhong ? SingleKind::HongZhong : classify(t, tile);
 }
 
 // The seat's counter of that kind and the first column of its group.
@@ -435,13 +431,17 @@ struct KongStacks {
     }
 };
 
-// Keeps the side seats' kong stacks drawn in the order they overlap.
-void restackSingleKongs(link::Client& c, int view) {
+// Keeps the side seats' kong stacks drawn in the order they overlap. The
+// watching table's stacks overlap as the 红中 room's whatever the room kind,
+// since its 红中 stacks exist in every kind; the 痞子 stacks of the 痞子 room
+// come on top.
+void restackSingleKongs(link::Client& c, int view, bool sideTable = false) {
     const table::TableState& t = c.table;
     const SeatRecord& r = t.custom[static_cast<std::size_t>(view)];
     const KongStacks stacks{c, view};
+    const bool hongZhongStacks = sideTable || t.specialMode == 2;
     if (view == 1) {
-        if (t.specialMode == 2) {
+        if (hongZhongStacks) {
             if (r.slots[1].img > -1) {
                 if (ui::Control* x = table::tileControl(c, r.slots[1].img)) x->sendToBack();
             }
@@ -466,13 +466,18 @@ void restackSingleKongs(link::Client& c, int view) {
         }
     } else if (view == 3) {
         for (int k = 0; k < r.baoGangs; ++k) stacks.raise(k + 4);
-        if (t.specialMode == 2) {
+        if (hongZhongStacks) {
             for (int k = 0; k < r.hongZhongGangs; ++k) stacks.raise(k);
         } else if (t.specialMode == 3) {
             for (int k = 0; k < r.pizi1Gangs; ++k) stacks.raise(k);
             for (int k = 0; k < r.pizi2Gangs; ++k) stacks.raise(k + 8);
         }
+    } else {
+        return;
     }
+    if (!sideTable || t.specialMode != 3) return;
+    for (int k = 0; k < r.pizi1Gangs; ++k) stacks.raise(k);
+    for (int k = 0; k < r.pizi2Gangs; ++k) stacks.raise(k + 8);
 }
 
 // The own seat's kong tile leaves the hand even when the table cannot show
@@ -488,55 +493,42 @@ void dropOwnKongTile(link::Client& c, int slot) {
     r.concealedCount -= 1;
 }
 
-// The watching table's side stacks overlap the same way whatever the room
-// kind, since its 红中 stacks exist in every kind; the 痞子 stacks of the 痞子
-// room come on top.
-void sideRestackSingleKongs(link::Client& c, int view) {
-    const table::TableState& t = c.table;
-    const SeatRecord& r = t.custom[static_cast<std::size_t>(view)];
-    const KongStacks stacks{c, view};
-    if (view == 1) {
-        if (r.slots[1].img > -1) {
-            if (ui::Control* x = table::tileControl(c, r.slots[1].img)) x->sendToBack();
-        }
-        for (int k = 1; k < r.baoGangs; ++k) stacks.raise(k + 4);
-        if (r.slots[0].img > -1) {
-            for (int k = 0; k < r.hongZhongGangs; ++k) stacks.lower(k);
-            for (int k = r.baoGangs; k < r.hongZhongGangs; ++k) stacks.raise(k);
-        }
-    } else if (view == 3) {
-        for (int k = 0; k < r.baoGangs; ++k) stacks.raise(k + 4);
-        for (int k = 0; k < r.hongZhongGangs; ++k) stacks.raise(k);
-    } else {
-        return;
-    }
-    if (t.specialMode != 3) return;
-    for (int k = 0; k < r.pizi1Gangs; ++k) stacks.raise(k);
-    for (int k = 0; k < r.pizi2Gangs; ++k) stacks.raise(k + 8);
+// Where the watched seat's meld tile in slot s lies: after the two places
+// of the 红中 and wild-tile stacks, which it would otherwise cover.
+double watchedMeldLeft(link::Client& c, int s) {
+    return c.table.custom[0].handX + (s + 1) * (c.table.tileW[0] - 2 * c.link.scaleX);
 }
 
 // A single-tile kong: the tile goes onto its kind's stack beside the hand, or
-// for a 开杠 onto the seat's own 碰. Everything is checked before anything
-// moves, so a kong the table cannot hold leaves the row as it was.
-void singleKong(link::Client& c, int view, const std::array<int, 3>& tiles) {
+// for a 开杠 onto the seat's own 碰. On the player table everything is checked
+// before anything moves, so a kong the table cannot hold leaves the row as it
+// was. The watching table lays the seat's last row image, never hidden, before
+// it looks for the 碰, and its caller restacks the side stacks after the row.
+void singleKong(link::Client& c, int view, const std::array<int, 3>& tiles, bool sideTable = false) {
     table::TableState& t = c.table;
     // The replacement tile comes from the back whatever the table makes of
     // the kong: the wall must stay in step with the server's.
     t.drawFromHead = false;
-    t.afterGang = true;
+    if (!sideTable) t.afterGang = true;
     SeatRecord& r = t.custom[static_cast<std::size_t>(view)];
     const int tile = tiles[2] & 0xFF;
     const int work = r.meldEnd - 2;
-    const SingleKind kind = classify(t, tile);
+    const SingleKind kind = classify(t, tile, sideTable);
     const auto [counter, firstColumn] = stackOf(t, r, kind);
+    // Only slots before the working one are read, so the laying below leaves
+    // the 碰 found here as it was.
     const int middle = kind == SingleKind::Kai ? pengMiddle(r, view, tile).value_or(-1) : -1;
-    const std::string who = "single kong of view " + std::to_string(view);
+    // The player's own kong comes from the slot the claim named; every other
+    // seat's, and the watched seat's, is the row's last image.
+    const bool ownSeat = !sideTable && view == 0;
+    const std::string who =
+        (sideTable ? "watched single kong of view " : "single kong of view ") + std::to_string(view);
     if (work < 0 || work > LastSlot) {
-        c.log(who + ": no meld slot to work in; not shown");
+        c.log(who + (sideTable ? ": no tile to lay; not shown" : ": no meld slot to work in; not shown"));
         return;
     }
     std::optional<std::array<int, 2>> own;
-    if (view == 0) {
+    if (ownSeat) {
         own = ownMeldSlots(c, OpSingleGang, tiles);
         if (!own || (*own)[0] < r.firstConcealed || (*own)[0] >= concealedEnd(r) || (*own)[0] > LastSlot) {
             c.log("own single kong not in the hand; the last tile leaves it");
@@ -544,24 +536,26 @@ void singleKong(link::Client& c, int view, const std::array<int, 3>& tiles) {
             return;
         }
     } else if (r.concealedCount < 1 || concealedEnd(r) - 1 <= work) {
-        c.log(who + ": no concealed tile to lay; not shown");
+        c.log(who + (sideTable ? ": no tile to lay; not shown" : ": no concealed tile to lay; not shown"));
         return;
     }
     const bool fifth = counter && *counter >= 4;
-    if (fifth || (kind == SingleKind::Kai && middle < 0)) {
+    if (fifth || (!sideTable && kind == SingleKind::Kai && middle < 0)) {
         c.log(who + (fifth ? ": a fifth of its kind; not shown" : ": no 碰 of that tile; not shown"));
-        if (view == 0) dropOwnKongTile(c, (*own)[0]);
+        if (ownSeat) dropOwnKongTile(c, (*own)[0]);
         return;
     }
-    if (view == 0) {
+    if (ownSeat) {
         // The tile laid is the one found in the hand, whatever the working
         // slot held before.
         at(r, work) = at(r, (*own)[0]);
     } else {
         at(r, work) = at(r, concealedEnd(r) - 1);
-        if (ui::Control* x = tileOf(c, r, work)) x->setVisible(false);
-        t.curTileImg = at(r, work).img;
-        t.lastTileCode = tile;
+        if (!sideTable) {
+            if (ui::Control* x = tileOf(c, r, work)) x->setVisible(false);
+            t.curTileImg = at(r, work).img;
+            t.lastTileCode = tile;
+        }
         r.concealedCount -= 1;
     }
     if (ui::Control* x = tileOf(c, r, work)) {
@@ -569,8 +563,8 @@ void singleKong(link::Client& c, int view, const std::array<int, 3>& tiles) {
         x->setHeight(t.tileH[static_cast<std::size_t>(view)]);
         x->setWidth(t.tileW[static_cast<std::size_t>(view)]);
     }
-    if (t.specialMode == 2 && tile == HongZhong && r.hongZhongGangs == 0) at(r, 0) = at(r, work);
-    if (view == 0) {
+    if (kind == SingleKind::HongZhong && r.hongZhongGangs == 0) at(r, 0) = at(r, work);
+    if (ownSeat) {
         if (!layOwnSingleGang(c, (*own)[0])) {
             c.log("own single kong not in the hand; not laid");
             return;
@@ -581,20 +575,36 @@ void singleKong(link::Client& c, int view, const std::array<int, 3>& tiles) {
 
     const int img = at(r, work).img;
     ui::Control* x = table::tileControl(c, img);
+    const double sy = c.link.scaleY;
     if (kind == SingleKind::Kai) {
-        const auto [left, top] = kaiPlace(c, view, r, middle, tileOf(c, r, middle));
+        if (middle < 0) {
+            c.log(who + ": no 碰 of that tile");
+            return;
+        }
+        const auto [left, top] = sideTable && view == 0 ? std::pair{watchedMeldLeft(c, middle), r.handY - 18 * sy}
+                                                        : kaiPlace(c, view, r, middle, tileOf(c, r, middle));
         if (x) x->move(left, top);
         table::setTileImage(c, img, table::tilePicture(view, tile));
     } else {
         const int n = *counter;
-        const auto [left, top] = stackPlace(c, view, kind, n);
+        auto [left, top] = stackPlace(c, view, kind, n);
+        if (sideTable && view == 0) {
+            const int tw = t.tileW[0];
+            left = kind == SingleKind::Bao     ? r.handX + tw - 2
+                   : kind == SingleKind::Pizi2 ? r.handX - (tw - 2)
+                                               : r.handX;
+            top = r.handY - 18.0 * n * sy;
+        }
         if (x) x->move(left, top);
-        t.singleGangImg[static_cast<std::size_t>(view)][static_cast<std::size_t>(firstColumn + n)] = img;
+        if (!sideTable || view != 2) {
+            t.singleGangImg[static_cast<std::size_t>(view)][static_cast<std::size_t>(firstColumn + n)] = img;
+        }
         *counter += 1;
         table::setTileImage(c, img, table::tilePicture(view, tile));
         if (x && view == 1) x->sendToBack();
         if (x && view == 3) x->bringToFront();
     }
+    if (sideTable) return;
     if (x && view != 0) x->setVisible(true);
     restackSingleKongs(c, view);
 }
@@ -644,11 +654,6 @@ void takeBackDiscard(link::Client& c) {
     t.lastDiscardView = 4;
 }
 
-// Where the watched seat's meld tile in slot s lies: after the two places
-// of the 红中 and wild-tile stacks, which it would otherwise cover.
-double watchedMeldLeft(link::Client& c, int s) {
-    return c.table.custom[0].handX + (s + 1) * (c.table.tileW[0] - 2 * c.link.scaleX);
-}
 void placeWatchedMeldTile(link::Client& c, ui::Control& x, int s) {
     x.move(watchedMeldLeft(c, s), c.table.custom[0].handY, c.table.tileW[0], c.table.tileH[0]);
 }
@@ -711,64 +716,6 @@ void sideKong(link::Client& c, int view, int op, const std::array<int, 3>& tiles
     }
     if (op == OpAnGang) r.concealedCount -= 1;
     r.meldEnd += 3;
-}
-
-// A single-tile kong on the watching table: the seat's last row image goes
-// onto its kind's stack or onto the seat's 碰; it is never hidden.
-void sideSingleKong(link::Client& c, int view, const std::array<int, 3>& tiles) {
-    table::TableState& t = c.table;
-    SeatRecord& r = t.custom[static_cast<std::size_t>(view)];
-    const int tile = tiles[2] & 0xFF;
-    const int work = r.meldEnd - 2;
-    const SingleKind kind = classifySide(t, tile);
-    const auto [counter, firstColumn] = stackOf(t, r, kind);
-    const std::string who = "watched single kong of view " + std::to_string(view);
-    // The replacement tile comes from the back whatever the table shows.
-    t.drawFromHead = false;
-    if (work < 0 || work > LastSlot || r.concealedCount < 1 || concealedEnd(r) - 1 <= work) {
-        c.log(who + ": no tile to lay; not shown");
-        return;
-    }
-    if (counter && *counter >= 4) {
-        c.log(who + ": a fifth of its kind; not shown");
-        return;
-    }
-    at(r, work) = at(r, concealedEnd(r) - 1);
-    const int img = at(r, work).img;
-    ui::Control* x = table::tileControl(c, img);
-    if (x) {
-        x->bringToFront();
-        x->setHeight(t.tileH[static_cast<std::size_t>(view)]);
-        x->setWidth(t.tileW[static_cast<std::size_t>(view)]);
-    }
-    r.concealedCount -= 1;
-    if (tile == HongZhong && r.hongZhongGangs == 0) at(r, 0) = at(r, work);
-    const double sy = c.link.scaleY;
-    if (kind == SingleKind::Kai) {
-        const auto middle = pengMiddle(r, view, tile);
-        if (!middle) {
-            c.log(who + ": no 碰 of that tile");
-            return;
-        }
-        const auto [left, top] = view == 0 ? std::pair{watchedMeldLeft(c, *middle), r.handY - 18 * sy}
-                                           : kaiPlace(c, view, r, *middle, tileOf(c, r, *middle));
-        if (x) x->move(left, top);
-        table::setTileImage(c, img, table::tilePicture(view, tile));
-        return;
-    }
-    const int n = *counter;
-    auto [left, top] = stackPlace(c, view, kind, n);
-    if (view == 0) {
-        const int tw = t.tileW[0];
-        left = kind == SingleKind::Bao ? r.handX + tw - 2 : kind == SingleKind::Pizi2 ? r.handX - (tw - 2) : r.handX;
-        top = r.handY - 18.0 * n * sy;
-    }
-    if (x) x->move(left, top);
-    if (view != 2) t.singleGangImg[static_cast<std::size_t>(view)][static_cast<std::size_t>(firstColumn + n)] = img;
-    *counter += 1;
-    table::setTileImage(c, img, table::tilePicture(view, tile));
-    if (x && view == 1) x->sendToBack();
-    if (x && view == 3) x->bringToFront();
 }
 
 // Every action of a side seat ends with its row shown again in order, each
@@ -854,7 +801,7 @@ void sideShowAction(link::Client& c, int op, int seatBit, const std::array<int, 
         sideKong(c, view, op, tiles);
         break;
     case OpSingleGang:
-        sideSingleKong(c, view, tiles);
+        singleKong(c, view, tiles, true);
         break;
     case OpHu:
         firstWin(c, view, false);
@@ -863,7 +810,7 @@ void sideShowAction(link::Client& c, int op, int seatBit, const std::array<int, 
         break;
     }
     sideRestackRow(c, view);
-    if (op == OpSingleGang) sideRestackSingleKongs(c, view);
+    if (op == OpSingleGang) restackSingleKongs(c, view, true);
 }
 
 void installActionDisplay(link::Client& c) {
