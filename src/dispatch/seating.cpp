@@ -8,6 +8,7 @@
 #include "link/subsystems.h"
 #include "props/props_bridge.h"
 #include "results/amount_text.h"
+#include "results/results_install.h"
 #include "shell/settings_dialog.h"
 #include "table/hand_reset.h"
 #include "table/hand_start_shows.h"
@@ -204,7 +205,7 @@ void showPlayerLabels(link::Client& c, int v) {
     setCaption(c, "Cash", v, results::amountText(p.gold) + GoldSuffix);
     setCaption(c, "Level", v, p.levelName);
     c.dispatch.resultPlayer[at(v)] = {p.nickName, std::to_string(face)};
-    if (c.showBoardPlayer) c.showBoardPlayer(c, v);
+    results::showBoardPlayer(c, v);
 }
 
 const std::string& ownLoginName(const link::Client& c) {

@@ -188,7 +188,6 @@ public:
     std::function<void(Client&, int& keyCode, int shift)> pic1KeyDown;
     // The player card of view 0..3, as the pointer on that seat's face opens it.
     std::function<void(Client&, int view)> showPlayerCard;
-    std::function<void(Client&)> showSettlement;
     // Paints the window's own frame once its final size is known.
     std::function<void(Client&)> drawFormSkin;
     // Where received chat lines go beyond the history and the message strip.
@@ -214,8 +213,6 @@ public:
     std::function<void(Client&)> closeSeatChange;
     // Builds the spectator table from the four buffered profiles.
     std::function<void(Client&)> setupSpectatorTable;
-    // Puts a view's name and face (dispatch.resultPlayer) on the result boards.
-    std::function<void(Client&, int view)> showBoardPlayer;
 
 private:
     void buildMainFormDesign();

@@ -9,6 +9,7 @@
 #include "props/box_phase.h"
 #include "props/prop_requests.h"
 #include "props/props_bridge.h"
+#include "results/results_install.h"
 #include "table/hand_reset.h"
 #include "video/video_display.h"
 
@@ -353,12 +354,12 @@ bool Client::settlementHandOff() {
     if (!props.scorePending) return true;
     if (!props.loaded()) {
         props.scorePending = false;
-        if (showSettlement) showSettlement(*this);
+        results::runHandResult(*this);
         return false;
     }
     if (!props.scoreInfoReady) {
         props.scorePending = false;
-        if (showSettlement) showSettlement(*this);
+        results::runHandResult(*this);
         if (props.loaded()) props.propDll->initShowNext(false);
         return true;
     }
@@ -389,7 +390,7 @@ bool Client::settlementHandOff() {
     if (props.propGameDllState == 2) {
         props::startBaoXiang(*this);
     } else {
-        if (showSettlement) showSettlement(*this);
+        results::runHandResult(*this);
         if (props.loaded()) props.propDll->initShowNext(false);
     }
     return true;

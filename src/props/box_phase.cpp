@@ -8,6 +8,7 @@
 #include "link/general.h"
 #include "props/prop_requests.h"
 #include "results/amount_text.h"
+#include "results/results_install.h"
 
 namespace mj::props {
 
@@ -49,7 +50,7 @@ bool takesPart(const platform::PropBoxInfo& info, int slot) {
 // The settlement the phase ends in, once.
 void settle(Client& c) {
     c.props.boxPhaseOn = false;
-    if (c.showSettlement) c.showSettlement(c);
+    results::runHandResult(c);
     if (c.props.propGameDllState >= 1 && c.props.propDll) c.props.propDll->initShowNext(false);
 }
 
@@ -379,7 +380,7 @@ void rewardTick(Client& c) {
     }
     if (!s.boxPhaseOn) return;
     s.boxPhaseOn = false;
-    if (c.showSettlement) c.showSettlement(c);
+    results::runHandResult(c);
     if (s.propGameDllState > 0 && s.propDll) {
         s.propDll->initShowNext(false);
         link::sleepSeconds(c.p.clock, 1);

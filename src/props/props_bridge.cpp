@@ -8,6 +8,7 @@
 #include "props/box_phase.h"
 #include "props/guarded_plugin.h"
 #include "props/prop_requests.h"
+#include "results/results_install.h"
 
 namespace mj::props {
 
@@ -174,9 +175,9 @@ void exitGameDll(Client& c, int flag) {
     }
     // The hand whose boxes were showing is still settled.
     s.boxPhaseOn = false;
-    if (phaseCutShort && c.showSettlement && flag == 0) {
+    if (phaseCutShort && flag == 0) {
         c.log("treasure boxes cut short: the hand is settled without them");
-        c.showSettlement(c);
+        results::runHandResult(c);
     }
 }
 

@@ -253,8 +253,6 @@ void installResults(Client& c) {
     buildBoards(c);
     // An earlier run's hands must never be shown as this run's.
     clearHandHistory(c);
-    c.showSettlement = &runHandResult;
-    c.showBoardPlayer = &showBoardPlayer;
     c.results.handOffGuard = c.p.clock.createTimer(HandOffLimit, [&c] {
         c.results.handOffGuard->setEnabled(false);
         if (!c.results.settlementDue && c.props.drawWithBoxes == 0) return;

@@ -1,5 +1,6 @@
 // results_install.h: the settlement and the result boards in the running
-// client: the seam they fill and what the hand-result commands call.
+// client: what the hand-result commands, the plug-in's hand-off and the
+// treasure-box phase call.
 #pragma once
 
 namespace mj::link {
@@ -9,7 +10,7 @@ class Client;
 namespace mj::results {
 
 // Builds the boards, empties the hand-history file of an earlier run and
-// fills the client's settlement seam; chains the per-hand and leave resets.
+// arms the guard for a result the plug-in never shows.
 void installResults(link::Client& c);
 
 // The settlement of a won hand: books it, fills and shows `Score`, adds the
@@ -19,7 +20,8 @@ void showSettlement(link::Client& c);
 // A drawn hand shown by the client itself: both boards, the prompt, the
 // countdown and the saved hand.
 void showDrawnHand(link::Client& c);
-// The hand-result seam: the drawn hand when it went through the plug-in,
+// The hand's result where the plug-in hands it back (the tick's hand-off, the
+// treasure-box phase's end): the drawn hand when it went through the plug-in,
 // otherwise the settlement.
 void runHandResult(link::Client& c);
 

@@ -189,7 +189,7 @@ TEST_F(HandResultTest, AWonHandIsBookedOnceWhoeverRunsTheSettlement) {
     client->dispatch.player[0].gold = 100;
     wonHand(4);
     ASSERT_FALSE(run(Millis(500)));
-    client->showSettlement(*client);
+    results::runHandResult(*client);
     EXPECT_EQ(heroList("Num").listCount(), 1);
     EXPECT_EQ(heroList("Grade", 0).items(), std::vector<std::string>{"30       金币"});
     EXPECT_EQ(client->dispatch.sumScore[0], 30);
@@ -267,7 +267,7 @@ TEST_F(HandResultTest, APluginThatNeverShowsTheResultDoesNotHoldTheHandForEver) 
     ASSERT_FALSE(run(Millis(61000)));
     EXPECT_EQ(heroList("Num").listCount(), 2);
     ASSERT_FALSE(run(Millis(61000)));
-    client->showSettlement(*client);  // the plug-in shows it late: booked already
+    results::runHandResult(*client);  // the plug-in shows it late: booked already
     EXPECT_EQ(heroList("Num").listCount(), 2);
 }
 

@@ -29,8 +29,6 @@ std::vector<Seam> filledSeams() {
         seam("onProxyData", &C::onProxyData),
         seam("startReconnect", &C::startReconnect),
         seam("setupSpectatorTable", &C::setupSpectatorTable),
-        seam("showSettlement", &C::showSettlement),
-        seam("showBoardPlayer", &C::showBoardPlayer),
         seam("filterChatText", &C::filterChatText),
         seam("showSpeakBubble", &C::showSpeakBubble),
         seam("loadChatWindows", &C::loadChatWindows),
