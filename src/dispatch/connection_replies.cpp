@@ -10,6 +10,7 @@
 #include "link/leave.h"
 #include "props/props_bridge.h"
 #include "results/results_install.h"
+#include "shell/exit_dialogs.h"
 
 namespace mj::dispatch {
 
@@ -109,7 +110,7 @@ void onLoginResult(link::Client& c) {
     d.sumScore = {};
     c.timerKeepAlive->setEnabled(true);
     // A notice that was never shown stays unmade: making it commits to leaving.
-    if (c.unloadOtherExit) c.unloadOtherExit(c);
+    shell::unloadOtherExit(c);
     l.loginSent = false;
     l.juNum = 0;
     // Hand numbers start again: the saved boards of the earlier ones go.
@@ -177,7 +178,7 @@ void onServerKick(link::Client& c) {
     }
     c.dispatch.kickText = text;
     c.log("kicked by the server: " + text);
-    if (c.dispatch.showOtherExit) c.dispatch.showOtherExit(c, text);
+    shell::showOtherExit(c, text);
 
     link::leaveTable(c);
     l.readyCountdown.on = false;

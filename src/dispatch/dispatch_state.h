@@ -1,17 +1,12 @@
 // dispatch_state.h: what the command handlers keep between messages.
 #pragma once
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "dispatch/player_records.h"
 #include "dispatch/seating.h"
 #include "platform/components.h"
-
-namespace mj::link {
-class Client;
-}
 
 namespace mj::dispatch {
 
@@ -29,10 +24,8 @@ struct DispatchState {
     // The seat-change screen's pane (created on first use).
     std::unique_ptr<platform::Browser> seatChangePage;
 
-    // The server's closing text of the last kick, and the notice window that
-    // shows it with the player's choice (the shell fills it in).
+    // The server's closing text of the last kick.
     std::string kickText;
-    std::function<void(link::Client&, const std::string& text)> showOtherExit;
 
     // Tiles of each kind seen on the table this hand, by suit index and rank
     // (index 0 unused); auto-play reads them.

@@ -10,6 +10,7 @@
 #include "link/client.h"
 #include "link/general.h"
 #include "props/props_bridge.h"
+#include "shell/exit_dialogs.h"
 #include "table/discards.h"
 #include "table/draw_tiles.h"
 #include "table/hand_reset.h"
@@ -27,10 +28,6 @@ namespace {
 //   9..15  value(0..3): the four dice (low bytes)
 //   16     non-zero: the dice double the hand's stake
 constexpr std::size_t DiceDoubleAt = wire::Body;
-
-void call(link::Client& c, const std::function<void(link::Client&)>& seam) {
-    if (seam) seam(c);
-}
 
 void show(link::Client& c, std::string_view name, int index, bool visible) {
     if (ui::Control* x = c.mainForm.find(name, index)) x->setVisible(visible);
@@ -169,7 +166,7 @@ void onHandStart(link::Client& c) {
     // An announcement of box data that came after the last hand was settled
     // belongs to that hand; this hand waits for its own.
     c.props.scoreInfoReady = false;
-    call(c, c.unloadExitDialog);
+    shell::unloadExitDialog(c);
     l.leaveAfterGame = false;
 
     // The spectator table, and a player table whose hand starts without its

@@ -7,6 +7,8 @@
 #include "link/general.h"
 #include "link/leave.h"
 #include "props/props_bridge.h"
+#include "shell/browsers.h"
+#include "shell/exit_dialogs.h"
 
 namespace mj::dispatch {
 
@@ -74,9 +76,7 @@ void endWatching(link::Client& c) {
     c.p.process.endProcess(0);
 }
 
-void showNotice(link::Client& c, const std::string& text) {
-    if (c.dispatch.showOtherExit) c.dispatch.showOtherExit(c, text);
-}
+void showNotice(link::Client& c, const std::string& text) { shell::showOtherExit(c, text); }
 
 // Centred over the main window itself (not over the table picture, where the
 // toolbar puts the boards), visible and in front.
@@ -130,7 +130,7 @@ void nextHand(link::Client& c) {
             }
             s.shuffleWanted = true;
             // The seats stay as they are: the server has not let them go yet.
-            if (openNow && c.openSeatChange) c.openSeatChange(c);
+            if (openNow) shell::openSeatChange(c);
         }
     }
     if (openNow) return;

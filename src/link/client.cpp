@@ -12,6 +12,9 @@
 #include "link/ini_file.h"
 #include "link/subsystems.h"
 #include "props/props_bridge.h"
+#include "shell/chat_filter.h"
+#include "shell/chat_install.h"
+#include "shell/window_frame.h"
 #include "video/video_install.h"
 
 namespace mj::link {
@@ -237,7 +240,7 @@ void Client::fitWindowToScreen() {
     }
     // Painted once, for the final size in both dimensions.
     if (mainForm.width() == FramedWindowWidth || mainForm.height() == FramedWindowHeight) {
-        if (drawFormSkin) drawFormSkin(*this);
+        shell::drawFormSkin(*this);
     }
     if (screen.widthPx >= TableWidthPx && screen.heightPx >= TableHeightPx) {
         link.scaleX = link.scaleY = 1.0;
@@ -518,7 +521,7 @@ void Client::decodeMessage() {
         if (link.info.cmd == CmdSeatName) {
             handleSeatName(link.receivedText, p.codec, link.msg, link.info.seat);
         } else if (link.info.cmd == CmdChat) {
-            if (loadChatWindows) loadChatWindows(*this);
+            shell::loadChatWindows(*this);
             const auto& players = dispatch.player;
             // The plug-in is handed its messages only while it is loaded.
             std::function<void(const WireMessage&)> toProps;
@@ -535,8 +538,10 @@ void Client::decodeMessage() {
                                 mainForm.windowState() == ui::Form::WindowState::Normal,
                                 link.sound,
                                 p.sound,
-                                filterChatText,
-                                showSpeakBubble,
+                                [](std::string_view text) { return shell::filterChatText(text); },
+                                [this](int view, const std::string& phrase) {
+                                    shell::showSpeakBubbleIgnoringErrors(*this, view, phrase);
+                                },
                                 toProps,
                                 [this](std::string_view line) { log(line); }};
             handleChat(link.receivedText, targets, link.msg, link.info);

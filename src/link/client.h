@@ -185,32 +185,11 @@ public:
     // Seams for the handlers other subsystems provide; each defaults to the
     // smallest behaviour the client needs until that subsystem fills it.
     std::function<void(Client&)> dispatchServerCommand;
-    std::function<void(Client&, int& keyCode, int shift)> pic1KeyDown;
-    // The player card of view 0..3, as the pointer on that seat's face opens it.
-    std::function<void(Client&, int view)> showPlayerCard;
-    // Paints the window's own frame once its final size is known.
-    std::function<void(Client&)> drawFormSkin;
-    // Where received chat lines go beyond the history and the message strip.
-    std::function<std::string(std::string_view)> filterChatText;
-    std::function<void(int view, const std::string& phrase)> showSpeakBubble;
-    // Loads the history and quick-phrase windows before a received line needs them.
-    std::function<void(Client&)> loadChatWindows;
     // The SOCKS5 connection and the proxy's reply bytes.
     std::function<void(Client&)> connectViaProxy;
     std::function<void(Client&, std::span<const std::uint8_t>)> onProxyData;
     // The reconnect attempts after a lost link.
     std::function<void(Client&)> startReconnect;
-    // The chat button's picture on each blink run, given the flash count
-    // before this run took one off (0: not flashing).
-    std::function<void(Client&, int chatBlinkBefore)> onChatButtonBlink;
-    // Calls of the hand's commands into the shell's notice windows (the exit
-    // notice unloaded when shown); empty until those subsystems fill them.
-    std::function<void(Client&)> unloadExitDialog;
-    std::function<void(Client&)> unloadOtherExit;
-    // The ready countdown at 0 opens the seat-change screen when one is wanted.
-    std::function<void(Client&)> openSeatChange;
-    // Leaving the table and a player's profile take the seat-change screen down.
-    std::function<void(Client&)> closeSeatChange;
     // Builds the spectator table from the four buffered profiles.
     std::function<void(Client&)> setupSpectatorTable;
 

@@ -5,6 +5,7 @@
 #include "link/general.h"
 #include "link/subsystems.h"
 #include "props/props_bridge.h"
+#include "shell/browsers.h"
 #include "video/video_link.h"
 
 namespace mj::link {
@@ -73,7 +74,7 @@ void leaveTable(Client& c) {
     c.video.ownVideoWait = false;
     for (bool& b : c.video.videoBusy) b = false;
     hide(c, "WebBrowser2");
-    if (c.closeSeatChange) c.closeSeatChange(c);
+    shell::closeSeatChange(c);
 }
 
 void resetLinkSession(Client& c) {

@@ -10,6 +10,9 @@
 #include "props/prop_requests.h"
 #include "props/props_bridge.h"
 #include "results/results_install.h"
+#include "shell/browsers.h"
+#include "shell/keys.h"
+#include "shell/toolbar.h"
 #include "table/hand_reset.h"
 #include "video/video_display.h"
 
@@ -207,7 +210,7 @@ void Client::blinkTask() {
     int& chatBlink = link.receivedText.chatBlink;
     const int before = chatBlink;
     if (chatBlink > 0) --chatBlink;
-    if (onChatButtonBlink) onChatButtonBlink(*this, before);
+    shell::chatButtonBlink(*this, before);
     link.blinkTask.ticks = 0;
 }
 
@@ -237,7 +240,7 @@ void Client::turnCountdownTask() {
             if (link.timeoutLimit > 0 && link.timeoutCount >= link.timeoutLimit) {
                 if (props.loaded()) props.propDll->setKeyDown(112);
                 int key = 112;
-                if (pic1KeyDown) pic1KeyDown(*this, key, 0);
+                shell::pic1KeyDownIgnoringErrors(*this, key, 0);
             }
         }
         claims.zhahuShown = false;
@@ -291,10 +294,10 @@ void Client::readyCountdownTask() {
         sendReady();
         link.readyCountdown.on = false;
         auto& seating = dispatch.seating;
-        if (seating.shuffleWanted && seating.randomSeatOn && openSeatChange) {
+        if (seating.shuffleWanted && seating.randomSeatOn) {
             // The server assigns the new seats.
             for (auto& seat : table.custom) seat.seat = 0;
-            openSeatChange(*this);
+            shell::openSeatChange(*this);
             seating.shuffleWanted = false;
         }
     }

@@ -9,6 +9,7 @@
 #include "props/prop_requests.h"
 #include "results/amount_text.h"
 #include "results/results_install.h"
+#include "shell/chat_install.h"
 
 namespace mj::props {
 
@@ -130,7 +131,7 @@ void showRewards(Client& c, int tick) {
             lay.shown[k] += lay.step[k];
         }
     } else {
-        if (c.loadChatWindows) c.loadChatWindows(c);
+        shell::loadChatWindows(c);
         ui::ListBox* history = c.talkText1;
         auto toHistory = [&c, history](const std::string& line) {
             if (!history) return;

@@ -7,6 +7,9 @@
 #include "link/client.h"
 #include "link/general.h"
 #include "props/box_phase.h"
+#include "shell/chat_install.h"
+#include "shell/keys.h"
+#include "shell/player_card.h"
 
 namespace mj::props {
 
@@ -116,13 +119,13 @@ void carryOutRequest(Client& c, platform::PropRequest& r) {
     }
     case PropKindKey: {
         int key = *requestNumber(r.text);
-        if (c.pic1KeyDown) c.pic1KeyDown(c, key, 0);
+        shell::pic1KeyDownIgnoringErrors(c, key, 0);
         return;
     }
     case PropKindPlayerCard: {
         const int n = *requestNumber(r.text);
         // The card itself, not a made-up pointer move over a face.
-        if (n >= 0 && n <= 3 && c.showPlayerCard) c.showPlayerCard(c, n);
+        if (n >= 0 && n <= 3) shell::showPlayerCardIgnoringErrors(c, n);
         return;
     }
     default:
@@ -148,7 +151,7 @@ void addToMessageStrip(Client& c, const std::string& text) {
 }
 
 void addSystemMessage(Client& c, std::string& text) {
-    if (c.loadChatWindows) c.loadChatWindows(c);
+    shell::loadChatWindows(c);
     if (ui::ListBox* history = c.talkText1) {
         link::addWrappedText(c.p.codec, *history, text, HistoryWidth);
         if (history->listCount() > 0) history->setTopIndex(history->listCount() - 1);

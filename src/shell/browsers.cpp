@@ -90,8 +90,6 @@ void installBrowsers(link::Client& c) {
     if (!d.seatChangePage) d.seatChangePage = c.p.components.createBrowser();
     if (d.seatChangePage)
         d.seatChangePage->onNavigateError = [&c](const std::string&, int) { seatChangeNavigateError(c); };
-    c.closeSeatChange = [](link::Client& client) { closeSeatChange(client); };
-    c.openSeatChange = [](link::Client& client) { openSeatChange(client); };
 }
 
 }  // namespace mj::shell

@@ -2,7 +2,6 @@
 #include "shell/chat_install.h"
 
 #include "link/client.h"
-#include "shell/chat_filter.h"
 #include "shell/chat_input.h"
 #include "shell/chat_windows.h"
 
@@ -18,6 +17,15 @@ void showSpeakBubble(link::Client& c, int view, const std::string& phrase) {
     box->showMe(view, phrase, BubblePeak, BubbleFadeIn, BubbleFadeOut, BubbleHold);
     box->form.setVisible(true);
     c.log("speech bubble at view " + std::to_string(view) + ": " + phrase);
+}
+
+void showSpeakBubbleIgnoringErrors(link::Client& c, int view, const std::string& phrase) {
+    c.ignoringErrors("speech bubble", [&] { showSpeakBubble(c, view, phrase); });
+}
+
+void loadChatWindows(link::Client& c) {
+    ensureTalkLoaded(c);
+    ensureHuifuLoaded(c);
 }
 
 void bubblesOnResize(link::Client& c) {
@@ -42,14 +50,6 @@ void closeBubbles(link::Client& c) {
 }
 
 void installChat(link::Client& c) {
-    c.filterChatText = [](std::string_view text) { return filterChatText(text); };
-    c.showSpeakBubble = [&c](int view, const std::string& phrase) {
-        c.ignoringErrors("speech bubble", [&] { showSpeakBubble(c, view, phrase); });
-    };
-    c.loadChatWindows = [](link::Client& client) {
-        ensureTalkLoaded(client);
-        ensureHuifuLoaded(client);
-    };
     installChatInput(c);
     installChatWindows(c);
 }

@@ -157,4 +157,11 @@ void showOtherExit(link::Client& c, const std::string& reason) {
     f.setVisible(true);
 }
 
+void unloadExitDialog(link::Client& c) {
+    LazyForm& f = shellWindows(c).frmExit;
+    if (f.shown()) f.unload();
+}
+
+void unloadOtherExit(link::Client& c) { shellWindows(c).frmOtherExit.unload(); }
+
 }  // namespace mj::shell

@@ -35,5 +35,9 @@ void otherExitStay(link::Client& c);
 // The dispatcher's notice: the reason text, centred over the main window,
 // topmost, shown.
 void showOtherExit(link::Client& c, const std::string& reason);
+// A hand start takes an open exit question away.
+void unloadExitDialog(link::Client& c);
+// The login reply's unload of the notice; one never made stays unmade.
+void unloadOtherExit(link::Client& c);
 
 }  // namespace mj::shell

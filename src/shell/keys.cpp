@@ -107,6 +107,10 @@ void chatKeyDown(link::Client& c, int& keyCode, int) {
 
 void pic1KeyDown(link::Client& c, int& keyCode, int) { tableKeyDown(c, keyCode, false); }
 
+void pic1KeyDownIgnoringErrors(link::Client& c, int& keyCode, int shift) {
+    c.ignoringErrors("table key", [&] { pic1KeyDown(c, keyCode, shift); });
+}
+
 void pic2KeyDown(link::Client& c, int& keyCode, int) { tableKeyDown(c, keyCode, true); }
 
 void sysmsgKeyDown(link::Client& c, int& keyCode, int) {
@@ -194,13 +198,8 @@ void pic1MouseMove(link::Client& c, double x, double y) {
 }
 
 void installKeys(link::Client& c) {
-    c.pic1KeyDown = [](link::Client& client, int& key, int shift) {
-        client.ignoringErrors("table key", [&] { pic1KeyDown(client, key, shift); });
-    };
     if (c.pic1) {
-        c.pic1->onKeyDown = [&c](int& key, int shift) {
-            c.ignoringErrors("table key", [&] { pic1KeyDown(c, key, shift); });
-        };
+        c.pic1->onKeyDown = [&c](int& key, int shift) { pic1KeyDownIgnoringErrors(c, key, shift); };
         c.pic1->onClick = [&c] { tableClick(c); };
         c.pic1->onMouseMove = [&c](const ui::MouseEvent& e) { pic1MouseMove(c, e.x, e.y); };
         c.pic1->onKeyPress = [&c](int& key) { c.ignoringErrors("table key", [&] { pic1KeyPress(c, key); }); };

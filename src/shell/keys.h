@@ -22,6 +22,9 @@ void bossKey(link::Client& c);
 // The key handlers of the controls; each runs the boss key itself for F1.
 void chatKeyDown(link::Client& c, int& keyCode, int shift);
 void pic1KeyDown(link::Client& c, int& keyCode, int shift);
+// The table picture's key as its handler runs it, a fault logged and dropped;
+// the time-out's boss key and the plug-in's key requests press it this way too.
+void pic1KeyDownIgnoringErrors(link::Client& c, int& keyCode, int shift);
 void pic2KeyDown(link::Client& c, int& keyCode, int shift);
 void sysmsgKeyDown(link::Client& c, int& keyCode, int shift);
 // A character typed on the table goes on into the chat box.

@@ -108,10 +108,11 @@ void imgLocationMouseMove(link::Client& c) {
     if (ui::Control* bank = c.mainForm.find("Bank")) (void)table::loadPicture(c, link::BankNormalId, *bank);
 }
 
+void showPlayerCardIgnoringErrors(link::Client& c, int view) {
+    c.ignoringErrors("player card", [&] { showPlayerCard(c, view); });
+}
+
 void installPlayerCard(link::Client& c) {
-    c.showPlayerCard = [](link::Client& client, int view) {
-        client.ignoringErrors("player card", [&] { showPlayerCard(client, view); });
-    };
     for (int i = 0; i < 4; ++i) {
         for (const char* name : {"Tou", "Nid", "Cash", "Level"}) {
             if (ui::Control* x = c.mainForm.find(name, i))

@@ -23,6 +23,9 @@ void loadPlayerCard(link::Client& c, ui::Form& f);
 // The pointer over face or label `view` (0..3): the card with that player,
 // beside the seat. A seat without a nickname opens nothing.
 void showPlayerCard(link::Client& c, int view);
+// The card as the props plug-in's card request opens it: a fault is logged
+// and dropped, so a request never takes the client down.
+void showPlayerCardIgnoringErrors(link::Client& c, int view);
 
 // The two multipliers' tooltips; no multiplier, no tooltip.
 void diceTooltip(link::Client& c);

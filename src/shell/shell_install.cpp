@@ -3,7 +3,6 @@
 
 #include "link/client.h"
 #include "shell/browsers.h"
-#include "shell/exit_dialogs.h"
 #include "shell/keys.h"
 #include "shell/player_card.h"
 #include "shell/shell_windows.h"
@@ -26,13 +25,6 @@ void installShell(link::Client& c) {
     installKeys(c);
     installToolbar(c);
     installPlayerCard(c);
-    c.dispatch.showOtherExit = [](link::Client& client, const std::string& text) { showOtherExit(client, text); };
-    // A hand start takes an open exit question away.
-    c.unloadExitDialog = [](link::Client& client) {
-        LazyForm& f = shellWindows(client).frmExit;
-        if (f.shown()) f.unload();
-    };
-    c.unloadOtherExit = [](link::Client& client) { shellWindows(client).frmOtherExit.unload(); };
 }
 
 }  // namespace mj::shell

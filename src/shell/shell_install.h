@@ -1,5 +1,5 @@
-// shell_install.h: fills the client's shell seams: toolbar, keys, exit
-// dialogs, settings, player card, window frame and browsers.
+// shell_install.h: hooks the shell's parts onto the client: toolbar, keys,
+// exit dialogs, settings, player card, window frame and browsers.
 #pragma once
 
 namespace mj::link {

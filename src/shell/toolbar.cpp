@@ -213,7 +213,6 @@ void chatButtonBlink(link::Client& c, int chatBlinkBefore) {
 }
 
 void installToolbar(link::Client& c) {
-    c.onChatButtonBlink = [](link::Client& client, int before) { chatButtonBlink(client, before); };
     for (int i = 0; i <= 8; ++i) {
         ui::Control* b = button(c, i);
         if (!b) continue;

@@ -176,7 +176,6 @@ bool isFileExist(link::Client& c, const std::string& folder, const std::string& 
 void installWindowFrame(link::Client& c) {
     buildFrameControls(c);
     c.shell.captionButtonsNormal = true;
-    c.drawFormSkin = [](link::Client& client) { drawFormSkin(client); };
     auto& close = ctl(c, "ImgClose", 0);
     auto& min = ctl(c, "ImgMin", 0);
     close.onClick = [&c] { toolbarClick(c, 8); };

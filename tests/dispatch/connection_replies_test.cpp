@@ -1,6 +1,7 @@
 // The login reply, the reconnect reply and the kick.
 #include "dispatch/dispatch_fixture.h"
 #include "link/hall_window.h"
+#include "shell/shell_windows.h"
 
 namespace mj::test {
 namespace {
@@ -133,13 +134,18 @@ TEST_F(ReconnectReplyTest, RefusedShowsTheBoxRestoresTheHallAndEnds) {
 
 class KickTest : public DispatchFixture {
 protected:
-    std::string shown;
     void SetUp() override {
         DispatchFixture::SetUp();
-        client->dispatch.showOtherExit = [this](link::Client&, const std::string& t) { shown = t; };
         client->link.inGame = true;
         client->link.linkCheck = link::Task{true, 0};
         client->link.canReconnect = true;
+    }
+    // The text of the notice that the table broke up, while it is shown.
+    std::optional<std::string> shown() {
+        const ui::Form* f = shell::shellWindows(*client).frmOtherExit.ifLoaded();
+        if (!f || !f->visible()) return std::nullopt;
+        const ui::Control* label = f->find("Label1");
+        return label ? label->caption() : std::string{};
     }
 };
 
@@ -148,7 +154,7 @@ TEST_F(KickTest, ClosesTheLinkShowsTheTextAndLeavesWithoutReconnecting) {
     setText(m, 16, sim.codec.toGbk("服务器维护，再见"));
     const auto sleptBefore = sim.clock.totalSlept();
     ASSERT_FALSE(receive(m));
-    EXPECT_EQ(shown, "服务器维护，再见");
+    EXPECT_EQ(shown(), "服务器维护，再见");
     EXPECT_GE(sim.clock.totalSlept() - sleptBefore, Millis(2000));
     EXPECT_EQ(sim.socket.state(), platform::SocketState::Closed);
     // The socket was closed before the leave, so no leave message went out.
@@ -172,9 +178,9 @@ TEST_F(KickTest, TextStopsAtTheFieldsEnd) {
                           Case{std::string(198, 'a') + gbkZhong, std::string(198, 'a') + "中"}}) {
         WireMessage m = message(CmdServerKick);
         setText(m, 16, k.bytes);
-        shown = "unset";
+        shell::shellWindows(*client).frmOtherExit.unload();
         ASSERT_FALSE(receive(m));
-        EXPECT_EQ(shown, k.text) << k.bytes.size();
+        EXPECT_EQ(shown(), k.text) << k.bytes.size();
     }
 }
 

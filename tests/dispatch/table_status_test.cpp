@@ -2,13 +2,20 @@
 // quit, the banker with the reconnect key, and players out of gold.
 #include "dispatch/dispatch_fixture.h"
 #include "results/results_install.h"
+#include "shell/shell_windows.h"
 
 namespace mj::test {
 namespace {
 
 class TableStatusTest : public DispatchFixture {
 protected:
-    std::string notice;
+    // The text of the notice that the table broke up; empty while none is shown.
+    std::string notice() {
+        const ui::Form* f = shell::shellWindows(*client).frmOtherExit.ifLoaded();
+        if (!f || !f->visible()) return {};
+        const ui::Control* label = f->find("Label1");
+        return label ? label->caption() : std::string{};
+    }
 
     void SetUp() override {
         DispatchFixture::SetUp();
@@ -22,7 +29,6 @@ protected:
             client->dispatch.player[static_cast<std::size_t>(v)].userId = 100 + v;
         }
         client->dispatch.seating.playerCount = 3;
-        client->dispatch.showOtherExit = [this](link::Client&, const std::string& t) { notice = t; };
     }
 
     static WireMessage status(int sub, int seat) {
@@ -93,11 +99,11 @@ TEST_F(TableStatusTest, NextHandShowsTheTablesOwnMultipleUnlessTheScreenOpens) {
 
 TEST_F(TableStatusTest, AnotherPlayerQuittingEndsTheGameAtThisTable) {
     EXPECT_FALSE(receive(status(1, 15)));
-    EXPECT_TRUE(notice.empty()) << "everybody present: nothing happens";
+    EXPECT_TRUE(notice().empty()) << "everybody present: nothing happens";
 
     ASSERT_FALSE(receive(status(1, 7)));
     EXPECT_EQ(client->dispatch.seating.playerCount, 2);
-    EXPECT_EQ(notice, "玩家丙,退出了游戏！游戏结束！");
+    EXPECT_EQ(notice(), "玩家丙,退出了游戏！游戏结束！");
     EXPECT_EQ(strip(1), "丙,请退出重新开始游戏.");
     EXPECT_TRUE(client->link.leaveAfterGame);
     EXPECT_NE(sim.socket.state(), platform::SocketState::Connected);
@@ -119,7 +125,7 @@ TEST_P(OwnSeatRuleTest, OwnSeatRemovedOnlyWhenItIsTheHighestMissing) {
     const QuitCase& k = GetParam();
     const auto ended = receive(status(1, k.present));
     EXPECT_EQ(ended.has_value(), k.ends);
-    EXPECT_EQ(notice, k.notice);
+    EXPECT_EQ(notice(), k.notice);
     EXPECT_TRUE(sim.process.boxes.empty());
 }
 INSTANTIATE_TEST_SUITE_P(TableStatus, OwnSeatRuleTest,
@@ -256,7 +262,7 @@ TEST_F(TableStatusTest, OthersOutOfGoldAreListedAndTheLinkStays) {
     ASSERT_FALSE(receive(status(3, 1 | 4)));
     EXPECT_EQ(strip(0), "玩家甲，丙金币不够，退出游戏！");
     EXPECT_EQ(sim.socket.state(), platform::SocketState::Connected);
-    EXPECT_TRUE(notice.empty());
+    EXPECT_TRUE(notice().empty());
 }
 
 TEST_F(TableStatusTest, OwnOutOfGoldWhileThePluginHoldsTheResultShutsItDownAfterTheBoard) {
@@ -277,7 +283,7 @@ TEST_F(TableStatusTest, OwnOutOfGoldStopsTheLinkAndAdvisesByTheRoomBit) {
     m[11] = 1;
     ASSERT_FALSE(receive(m));
     EXPECT_EQ(strip(0), "zhang金币不够，退出游戏！");
-    EXPECT_EQ(notice, "您的金币不够，请更换房间或充值后继续游戏！");
+    EXPECT_EQ(notice(), "您的金币不够，请更换房间或充值后继续游戏！");
     EXPECT_FALSE(client->link.canReconnect) << "no reconnecting after being put out";
     EXPECT_NE(sim.socket.state(), platform::SocketState::Connected);
     EXPECT_EQ(client->dispatch.seating.playerCount, 0);

@@ -29,9 +29,6 @@ std::vector<Seam> filledSeams() {
         seam("onProxyData", &C::onProxyData),
         seam("startReconnect", &C::startReconnect),
         seam("setupSpectatorTable", &C::setupSpectatorTable),
-        seam("filterChatText", &C::filterChatText),
-        seam("showSpeakBubble", &C::showSpeakBubble),
-        seam("loadChatWindows", &C::loadChatWindows),
         {"video event bridges",
          [](const C& c) { return c.video.socketEvents != nullptr && c.video.cameraEvents != nullptr; }},
         {"video timers",
@@ -60,19 +57,10 @@ std::vector<Seam> filledSeams() {
              auto* box = c.mainForm.findAs<ui::TextBox>("Chat");
              return box && box->onKeyPress && box->onChange;
          }},
-        seam("pic1KeyDown", &C::pic1KeyDown),
-        seam("showPlayerCard", &C::showPlayerCard),
-        seam("unloadExitDialog", &C::unloadExitDialog),
-        seam("unloadOtherExit", &C::unloadOtherExit),
-        seam("openSeatChange", &C::openSeatChange),
-        seam("closeSeatChange", &C::closeSeatChange),
-        seam("drawFormSkin", &C::drawFormSkin),
-        seam("onChatButtonBlink", &C::onChatButtonBlink),
         {"banner events",
          [](const C& c) {
              return c.dispatch.banner && c.dispatch.banner->onDocumentComplete && c.dispatch.banner->onNavigateError;
          }},
-        {"dispatch.showOtherExit", [](const C& c) { return static_cast<bool>(c.dispatch.showOtherExit); }},
         // The other eight buttons come with the seat layout at start-up.
         {"AnNiu(0) onClick",
          [](const C& c) {

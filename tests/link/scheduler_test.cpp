@@ -389,11 +389,9 @@ INSTANTIATE_TEST_SUITE_P(Tasks, TaskTickTest,
 // offer's buttons back, the default action leaves them.
 class CountdownTest : public TickTest {
 protected:
-    int bossKeys = 0;
     void SetUp() override {
         TickTest::SetUp();
         client->claims.opOffered[4] = 2;  // an offer always arms the pass button
-        client->pic1KeyDown = [this](link::Client&, int& key, int) { bossKeys += key == 112; };
         client->link.loggedIn = true;
     }
     void startTurn(int seconds) {
@@ -454,8 +452,9 @@ TEST_F(CountdownTest, SecondTimeOutPressesTheBossKeyWhenTheLimitIsTwo) {
         startTurn(0);
         ASSERT_FALSE(run(Millis(1100)));
         EXPECT_TRUE(offerTakenBack()) << "the auto-play";
+        EXPECT_EQ(client->shell.bossKeyOn, i == 1) << "the boss key, at the second time-out only";
     }
-    EXPECT_EQ(bossKeys, 1);
+    EXPECT_EQ(client->mainForm.windowState(), ui::Form::WindowState::Minimized);
     EXPECT_EQ(passes(), 2);
 }
 

@@ -170,23 +170,39 @@ TEST_F(PropRequestsTest, BadRequestsAreLoggedAndIgnored) {
 }
 
 TEST_F(PropRequestsTest, ARequestActsOnTheTable) {
-    std::vector<int> keys;
-    client->pic1KeyDown = [&keys](link::Client&, int& key, int) { keys.push_back(key); };
     std::vector<int> clicked;
     for (int v = 0; v < 4; ++v) {
         ui::Control* tou = client->mainForm.find("Tou", v);
         ASSERT_NE(tou, nullptr);
         tou->onClick = [&clicked, v] { clicked.push_back(v); };
     }
-    std::vector<int> cards;
-    client->showPlayerCard = [&cards](link::Client&, int view) { cards.push_back(view); };
+    fake->keys.clear();
     for (const char* t : {"0", "1", "3", "4"}) queue(numbered(props::PropKindChatTarget, t));
-    for (const char* t : {"0", "3", "4", "-1"}) queue(numbered(props::PropKindPlayerCard, t));
     queue(numbered(props::PropKindKey, "113"));
     ASSERT_FALSE(run(Millis(50)));
     EXPECT_EQ(clicked, (std::vector<int>{1, 3}));
-    EXPECT_EQ(cards, (std::vector<int>{0, 3}));
-    EXPECT_EQ(keys, std::vector<int>{113});
+    // The key is pressed on the table, which hands F2 on to the plug-in.
+    EXPECT_EQ(fake->keys, std::vector<int>{113});
+
+    // A card request opens the card of views 0 to 3 only.
+    const std::array<std::string, 4> nicks{"自己", "西家", "对家", "东家"};
+    for (std::size_t v = 0; v < 4; ++v) client->dispatch.player[v].nickName = nicks[v];
+    shell::LazyForm& card = shell::shellWindows(*client).information;
+    struct Case {
+        const char* request;
+        int view;  // -1: no card
+    };
+    for (const Case& k : {Case{"0", 0}, Case{"3", 3}, Case{"4", -1}, Case{"-1", -1}}) {
+        card.unload();
+        queue(numbered(props::PropKindPlayerCard, k.request));
+        ASSERT_FALSE(run(Millis(50)));
+        if (k.view < 0) {
+            EXPECT_FALSE(card.isLoaded()) << k.request;
+            continue;
+        }
+        ASSERT_TRUE(card.shown()) << k.request;
+        EXPECT_EQ(card.get().find("Inf", 0)->caption(), nicks[static_cast<std::size_t>(k.view)]) << k.request;
+    }
 }
 
 // The plug-in's card request opens the real card, with that seat's player,

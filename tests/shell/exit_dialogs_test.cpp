@@ -147,7 +147,7 @@ TEST_F(ExitDialogTest, BackToTheHallSendsNoLeaveMessage) {
 
 TEST_F(ExitDialogTest, AHandStartTakesAnOpenQuestionAway) {
     windows().frmExit.get().setVisible(true);
-    client->unloadExitDialog(*client);
+    shell::unloadExitDialog(*client);
     EXPECT_FALSE(windows().frmExit.isLoaded());
 }
 

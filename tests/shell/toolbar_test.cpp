@@ -258,7 +258,7 @@ TEST_F(ToolbarTest, TheChatButtonFlashesAndTheLastFlashIsLit) {
     std::vector<int> seen;
     for (int run = 0; run < 9; ++run) {
         const int before = client->link.receivedText.chatBlink;
-        client->onChatButtonBlink(*client, before);
+        shell::chatButtonBlink(*client, before);
         if (before > 0) --client->link.receivedText.chatBlink;
         seen.push_back(buttonPicture(1));
     }
