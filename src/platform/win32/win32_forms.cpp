@@ -705,20 +705,205 @@ void FormHost::raiseTopmost() {
     }
 }
 
+namespace {
+
+ui::Form::WindowState windowStateOf(WPARAM sizeKind) {
+    return sizeKind == SIZE_MINIMIZED   ? ui::Form::WindowState::Minimized
+           : sizeKind == SIZE_MAXIMIZED ? ui::Form::WindowState::Maximized
+                                        : ui::Form::WindowState::Normal;
+}
+
+// A form without an unload handler is only hidden by its close box.
+void closeForm(ui::Form& f) {
+    if (f.onUnload)
+        f.onUnload();
+    else
+        f.setVisible(false);
+}
+
+// Alt pressed and released, or Alt with a letter, would put the window in the
+// menu mode of its system menu, which takes the next key: the table's
+// Alt-then-C needs the C. Alt+Space still opens the menu.
+bool entersAltMenuMode(WPARAM command, LPARAM key) { return (command & 0xFFF0) == SC_KEYMENU && key != ' '; }
+
+// Until a control has been pressed, keys of the window go to its table
+// picture; text and list boxes are the system's own windows and hear their
+// keys there.
+ui::Control* firstKeyTaker(ui::Form& f, bool characters) {
+    for (ui::Control* c : f.children()) {
+        if (c->kind() != ui::Kind::TextBox && c->kind() != ui::Kind::ListBox &&
+            (characters ? bool(c->onKeyPress) : bool(c->onKeyDown)))
+            return c;
+    }
+    return nullptr;
+}
+
+// The form's own handler hears the application's messages and the hall's
+// connect (0x16) and leave request (0x303), which are below WM_USER.
+bool formTakesMessage(ui::Form& f, UINT msg, WPARAM w, LPARAM l) {
+    if (!f.onWindowMessage) return false;
+    if (msg < WM_USER && msg != 0x16 && msg != 0x303) return false;
+    return f.onWindowMessage(msg, w, l, InSendMessage() != FALSE);
+}
+
+}  // namespace
+
+// Under Wine without a window manager the window that takes the keyboard
+// focus is raised above every other window on the screen, topmost ones
+// included, while the system still counts them above it: the chat history
+// shown by a key, whose next character gives the chat box the focus, was
+// never seen. Once the activation is over, the shown topmost windows are put
+// on top again (nothing moves where the screen already follows the system's
+// order).
+void FormHost::onActivate(Entry& e, WPARAM w) {
+    if (LOWORD(w) != WA_INACTIVE && !(GetWindowLongW(e.hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST))
+        PostMessageW(e.hwnd, RaiseTopmostMessage, 0, 0);
+}
+
+bool FormHost::onSetCursor(Entry& e, WPARAM w, LPARAM l) {
+    if (reinterpret_cast<HWND>(w) != e.hwnd || LOWORD(l) != HTCLIENT) return false;
+    POINT pt{};
+    GetCursorPos(&pt);
+    ScreenToClient(e.hwnd, &pt);
+    int lx = 0, ly = 0;
+    showPointer(hitTest(*e.form, pt.x, pt.y, lx, ly));
+    return true;
+}
+
+// The capture was taken away during a held press on a scroll bar: the press
+// ends, without releasing a capture that is no longer ours.
+void FormHost::onCaptureChanged(Entry& e) {
+    if (!e.scroll.list) return;
+    KillTimer(e.hwnd, ScrollRepeatTimer);
+    e.scroll = {};
+}
+
+bool FormHost::onMouseWheel(Entry& e, WPARAM w, LPARAM l) {
+    POINT pt{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
+    ScreenToClient(e.hwnd, &pt);
+    int lx = 0, ly = 0;
+    ui::Control* under = hitTest(*e.form, pt.x, pt.y, lx, ly);
+    // The list under the pointer, else the one with the focus.
+    ui::Control* target = isPaintedList(under) ? under : focused(e);
+    if (!isPaintedList(target)) return false;
+    auto& list = static_cast<ui::ListBox&>(*target);
+    e.wheelRest += GET_WHEEL_DELTA_WPARAM(w);
+    const int notches = e.wheelRest / WHEEL_DELTA;
+    e.wheelRest -= notches * WHEEL_DELTA;
+    UINT lines = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    const int step = lines == WHEEL_PAGESCROLL ? list.visibleRows() : static_cast<int>(lines);
+    list.scrollBy(-notches * step);
+    return true;
+}
+
+void FormHost::onMouse(Entry& e, UINT msg, WPARAM w, LPARAM l) {
+    ui::Form& f = *e.form;
+    const int x = static_cast<short>(LOWORD(l)), y = static_cast<short>(HIWORD(l));
+    // A press on a list's scroll bar holds the mouse until it is released.
+    if (e.scroll.list) {
+        if (msg == WM_MOUSEMOVE) scrollDrag(e, y);
+        if (msg == WM_LBUTTONUP) endScroll(e);
+        return;
+    }
+    int lx = x, ly = y;
+    bool blocked = false;
+    ui::Control* c = hitTest(f, x, y, lx, ly, &blocked);
+    // A disabled control swallows the press; where no control lies the
+    // form itself is pressed: a video panel is dragged by its own surface.
+    if (blocked) return;
+    if (!c) {
+        c = &f;
+        lx = x;
+        ly = y;
+    }
+    bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN;
+    bool dbl = msg == WM_LBUTTONDBLCLK;
+    // The second press of a double-click is a plain press for a control
+    // that has no use for the double-click: quick clicks on tiles and
+    // buttons stay clicks.
+    if (msg == WM_RBUTTONDBLCLK || (dbl && !c->onDblClick)) {
+        down = true;
+        dbl = false;
+    }
+    const bool right = msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP || msg == WM_RBUTTONDBLCLK;
+    const int button = right                 ? ui::ButtonRight
+                       : msg == WM_MOUSEMOVE ? ((w & MK_LBUTTON) ? ui::ButtonLeft : ui::ButtonNone)
+                                             : ui::ButtonLeft;
+    if (down || dbl) takeFocus(e, c);
+    if ((down || dbl) && !right && isPaintedList(c) &&
+        pressList(e, static_cast<ui::ListBox&>(*c), x - lx, y - ly, lx, ly))
+        return;
+    sendMouseEvent(e, msg, *c, mouseEvent(*c, w, lx, ly, button), down, dbl);
+}
+
+// A left press on a painted list: on its scroll bar it holds the bar (true),
+// on a row it selects the row, as in the system's list boxes.
+bool FormHost::pressList(Entry& e, ui::ListBox& list, int originX, int originY, int lx, int ly) {
+    const auto part = list.scrollPartAt(lx, ly);
+    if (part != ui::ListBox::ScrollPart::None) {
+        startScroll(e, list, part, originX, originY, ly);
+        return true;
+    }
+    const int line = std::max(1, px(list.itemHeight(), list.parent()->unitsPerPixel()));
+    const int row = list.topIndex() + ly / line;
+    if (row < list.listCount()) list.setListIndex(row);
+    return false;
+}
+
+void FormHost::sendMouseEvent(Entry& e, UINT msg, ui::Control& c, const ui::MouseEvent& ev, bool down, bool dbl) {
+    if (msg == WM_MOUSEMOVE) {
+        if (c.onMouseMove) c.onMouseMove(ev);
+        // The handler may have changed the pointer; show it without waiting
+        // for the next move.
+        showPointer(&c);
+    } else if (down) {
+        e.pressed = &c;
+        SetCapture(e.hwnd);
+        if (c.onMouseDown) c.onMouseDown(ev);
+    } else if (dbl) {
+        // The release that ends a double-click is no click.
+        e.pressed = nullptr;
+        SetCapture(e.hwnd);
+        c.onDblClick();
+    } else {
+        ReleaseCapture();
+        const bool same = e.pressed == &c;
+        e.pressed = nullptr;
+        if (c.onMouseUp) c.onMouseUp(ev);
+        if (same && msg == WM_LBUTTONUP && c.onClick) c.onClick();
+    }
+}
+
+void FormHost::onKeyDown(Entry& e, UINT msg, WPARAM w) {
+    int key = static_cast<int>(w);
+    const int shift = ((GetKeyState(VK_SHIFT) < 0) ? 1 : 0) | ((GetKeyState(VK_CONTROL) < 0) ? 2 : 0);
+    if (ui::Control* t = focused(e)) {
+        // The control's handler first; a list then moves by the key the
+        // handler left it.
+        if (t->onKeyDown) t->onKeyDown(key, shift);
+        if (key != 0 && msg == WM_KEYDOWN && isPaintedList(t)) static_cast<ui::ListBox*>(t)->navigationKey(key);
+    } else if (ui::Control* c = firstKeyTaker(*e.form, false)) {
+        c->onKeyDown(key, shift);
+    }
+}
+
+void FormHost::onChar(Entry& e, WPARAM w) {
+    int key = static_cast<int>(w);
+    if (ui::Control* t = focused(e)) {
+        if (t->onKeyPress) t->onKeyPress(key);
+        return;
+    }
+    if (ui::Control* c = firstKeyTaker(*e.form, true)) c->onKeyPress(key);
+}
+
 LRESULT FormHost::handle(Entry& e, UINT msg, WPARAM w, LPARAM l) {
+    // Read before the handlers run: one that closes its form takes the entry away.
     ui::Form& f = *e.form;
     HWND h = e.hwnd;
     switch (msg) {
     case WM_ACTIVATE:
-        // Under Wine without a window manager the window that takes the
-        // keyboard focus is raised above every other window on the screen,
-        // topmost ones included, while the system still counts them above it:
-        // the chat history shown by a key, whose next character gives the chat
-        // box the focus, was never seen. Once the activation is over, the
-        // shown topmost windows are put on top again (nothing moves where the
-        // screen already follows the system's order).
-        if (LOWORD(w) != WA_INACTIVE && !(GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST))
-            PostMessageW(h, RaiseTopmostMessage, 0, 0);
+        onActivate(e, w);
         break;
     case RaiseTopmostMessage:
         raiseTopmost();
@@ -736,186 +921,51 @@ LRESULT FormHost::handle(Entry& e, UINT msg, WPARAM w, LPARAM l) {
     case WM_PAINT:
         paint(e);
         return 0;
-    case WM_SIZE: {
-        const auto state = w == SIZE_MINIMIZED   ? ui::Form::WindowState::Minimized
-                           : w == SIZE_MAXIMIZED ? ui::Form::WindowState::Maximized
-                                                 : ui::Form::WindowState::Normal;
-        f.setWindowState(state);
+    case WM_SIZE:
+        f.setWindowState(windowStateOf(w));
         return 0;
-    }
     case WM_CLOSE:
-        if (f.onUnload)
-            f.onUnload();
-        else
-            f.setVisible(false);
+        closeForm(f);
         return 0;
-    case WM_SETCURSOR: {
-        if (reinterpret_cast<HWND>(w) != h || LOWORD(l) != HTCLIENT) break;
-        POINT pt{};
-        GetCursorPos(&pt);
-        ScreenToClient(h, &pt);
-        int lx = 0, ly = 0;
-        showPointer(hitTest(f, pt.x, pt.y, lx, ly));
-        return TRUE;
-    }
+    case WM_SETCURSOR:
+        if (onSetCursor(e, w, l)) return TRUE;
+        break;
     case WM_SYSCOMMAND:
-        // Alt pressed and released, or Alt with a letter, would put the window
-        // in the menu mode of its system menu, which takes the next key: the
-        // table's Alt-then-C needs the C. Alt+Space still opens the menu.
-        if ((w & 0xFFF0) == SC_KEYMENU && l != ' ') return 0;
+        if (entersAltMenuMode(w, l)) return 0;
         break;
     case WM_TIMER:
         if (w != ScrollRepeatTimer) break;
         scrollRepeat(e);
         return 0;
     case WM_CAPTURECHANGED:
-        if (e.scroll.list) {
-            KillTimer(h, ScrollRepeatTimer);
-            e.scroll = {};
-        }
+        onCaptureChanged(e);
         break;
-    case WM_MOUSEWHEEL: {
-        POINT pt{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
-        ScreenToClient(h, &pt);
-        int lx = 0, ly = 0;
-        ui::Control* under = hitTest(f, pt.x, pt.y, lx, ly);
-        // The list under the pointer, else the one with the focus.
-        ui::Control* target = isPaintedList(under) ? under : focused(e);
-        if (!isPaintedList(target)) break;
-        auto& list = static_cast<ui::ListBox&>(*target);
-        e.wheelRest += GET_WHEEL_DELTA_WPARAM(w);
-        const int notches = e.wheelRest / WHEEL_DELTA;
-        e.wheelRest -= notches * WHEEL_DELTA;
-        UINT lines = 3;
-        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-        const int step = lines == WHEEL_PAGESCROLL ? list.visibleRows() : static_cast<int>(lines);
-        list.scrollBy(-notches * step);
-        return 0;
-    }
+    case WM_MOUSEWHEEL:
+        if (onMouseWheel(e, w, l)) return 0;
+        break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MOUSEMOVE:
     case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK: {
-        const int x = static_cast<short>(LOWORD(l)), y = static_cast<short>(HIWORD(l));
-        // A press on a list's scroll bar holds the mouse until it is released.
-        if (e.scroll.list) {
-            if (msg == WM_MOUSEMOVE) scrollDrag(e, y);
-            if (msg == WM_LBUTTONUP) endScroll(e);
-            return 0;
-        }
-        int lx = x, ly = y;
-        bool blocked = false;
-        ui::Control* c = hitTest(f, x, y, lx, ly, &blocked);
-        // A disabled control swallows the press; where no control lies the
-        // form itself is pressed: a video panel is dragged by its own surface.
-        if (blocked) return 0;
-        if (!c) {
-            c = &f;
-            lx = x;
-            ly = y;
-        }
-        bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN;
-        bool dbl = msg == WM_LBUTTONDBLCLK;
-        // The second press of a double-click is a plain press for a control
-        // that has no use for the double-click: quick clicks on tiles and
-        // buttons stay clicks.
-        if (msg == WM_RBUTTONDBLCLK || (dbl && !c->onDblClick)) {
-            down = true;
-            dbl = false;
-        }
-        const bool right = msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP || msg == WM_RBUTTONDBLCLK;
-        const int button = right                 ? ui::ButtonRight
-                           : msg == WM_MOUSEMOVE ? ((w & MK_LBUTTON) ? ui::ButtonLeft : ui::ButtonNone)
-                                                 : ui::ButtonLeft;
-        if (down || dbl) takeFocus(e, c);
-        if ((down || dbl) && !right && isPaintedList(c)) {
-            auto& list = static_cast<ui::ListBox&>(*c);
-            const auto part = list.scrollPartAt(lx, ly);
-            if (part != ui::ListBox::ScrollPart::None) {
-                startScroll(e, list, part, x - lx, y - ly, ly);
-                return 0;
-            }
-            // A press on a row selects it, as in the system's list boxes.
-            const int line = std::max(1, px(list.itemHeight(), list.parent()->unitsPerPixel()));
-            const int row = list.topIndex() + ly / line;
-            if (row < list.listCount()) list.setListIndex(row);
-        }
-        const ui::MouseEvent ev = mouseEvent(*c, w, lx, ly, button);
-        if (msg == WM_MOUSEMOVE) {
-            if (c->onMouseMove) c->onMouseMove(ev);
-            // The handler may have changed the pointer; show it without waiting
-            // for the next move.
-            showPointer(c);
-        } else if (down) {
-            e.pressed = c;
-            SetCapture(h);
-            if (c->onMouseDown) c->onMouseDown(ev);
-        } else if (dbl) {
-            // The release that ends a double-click is no click.
-            e.pressed = nullptr;
-            SetCapture(h);
-            c->onDblClick();
-        } else {
-            ReleaseCapture();
-            const bool same = e.pressed == c;
-            e.pressed = nullptr;
-            if (c->onMouseUp) c->onMouseUp(ev);
-            if (same && msg == WM_LBUTTONUP && c->onClick) c->onClick();
-        }
+    case WM_RBUTTONDBLCLK:
+        onMouse(e, msg, w, l);
         return 0;
-    }
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-        int key = static_cast<int>(w);
-        const int shift = ((GetKeyState(VK_SHIFT) < 0) ? 1 : 0) | ((GetKeyState(VK_CONTROL) < 0) ? 2 : 0);
-        if (ui::Control* t = focused(e)) {
-            // The control's handler first; a list then moves by the key the
-            // handler left it.
-            if (t->onKeyDown) t->onKeyDown(key, shift);
-            if (key != 0 && msg == WM_KEYDOWN && isPaintedList(t)) static_cast<ui::ListBox*>(t)->navigationKey(key);
-        } else {
-            // Until a control has been pressed, keys of the window go to its
-            // table picture; text and list boxes are the system's own windows
-            // and hear their keys there.
-            for (ui::Control* c : f.children()) {
-                if (c->kind() != ui::Kind::TextBox && c->kind() != ui::Kind::ListBox && c->onKeyDown) {
-                    c->onKeyDown(key, shift);
-                    break;
-                }
-            }
-        }
+    case WM_SYSKEYDOWN:
+        onKeyDown(e, msg, w);
         // Alt's own system processing stays with the system (its menu mode is
         // refused above).
         if (msg == WM_SYSKEYDOWN) break;
         return 0;
-    }
-    case WM_CHAR: {
-        int key = static_cast<int>(w);
-        if (ui::Control* t = focused(e)) {
-            if (t->onKeyPress) t->onKeyPress(key);
-            return 0;
-        }
-        for (ui::Control* c : f.children()) {
-            if (c->kind() != ui::Kind::TextBox && c->kind() != ui::Kind::ListBox && c->onKeyPress) {
-                c->onKeyPress(key);
-                break;
-            }
-        }
+    case WM_CHAR:
+        onChar(e, w);
         return 0;
-    }
     default:
         break;
     }
-    if (msg >= WM_USER && f.onWindowMessage) {
-        if (f.onWindowMessage(msg, w, l, InSendMessage() != FALSE)) return 0;
-    }
-    // The hall's connect (0x16) and leave request (0x303) are below WM_USER.
-    if (msg < WM_USER && f.onWindowMessage && (msg == 0x16 || msg == 0x303)) {
-        if (f.onWindowMessage(msg, w, l, InSendMessage() != FALSE)) return 0;
-    }
+    if (formTakesMessage(f, msg, w, l)) return 0;
     return DefWindowProcW(h, msg, w, l);
 }
 

@@ -98,7 +98,19 @@ private:
     // The window repaints and re-places what the change touched.
     void repaintChanged(Entry& e);
     void paint(Entry& e);
+    // The window procedure: each message to its handler below.
     LRESULT handle(Entry& e, UINT msg, WPARAM w, LPARAM l);
+    void onActivate(Entry& e, WPARAM w);
+    // False where the system's own pointer is wanted (a child window, outside the client area).
+    bool onSetCursor(Entry& e, WPARAM w, LPARAM l);
+    void onCaptureChanged(Entry& e);
+    // False when neither the list under the pointer nor the focused one is a painted list.
+    bool onMouseWheel(Entry& e, WPARAM w, LPARAM l);
+    void onMouse(Entry& e, UINT msg, WPARAM w, LPARAM l);
+    bool pressList(Entry& e, ui::ListBox& list, int originX, int originY, int lx, int ly);
+    void sendMouseEvent(Entry& e, UINT msg, ui::Control& c, const ui::MouseEvent& ev, bool down, bool dbl);
+    void onKeyDown(Entry& e, UINT msg, WPARAM w);
+    void onChar(Entry& e, WPARAM w);
     ui::Control* focused(Entry& e);
     void takeFocus(Entry& e, ui::Control* pressed);
     // Puts our shown topmost windows back on top of the screen.
