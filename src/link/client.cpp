@@ -512,6 +512,30 @@ void Client::sendRawMessage(WireMessage& m) {
     });
 }
 
+namespace {
+
+// Where a received chat line goes in the running client.
+class ClientChatOutlets final : public ChatOutlets {
+public:
+    explicit ClientChatOutlets(Client& c) : c_(c) {}
+
+    std::string filterChatText(std::string_view line) override { return shell::filterChatText(line); }
+    // A bubble that fails must not keep the line from the history.
+    void showSpeakBubble(int view, const std::string& phrase) override {
+        shell::showSpeakBubbleIgnoringErrors(c_, view, phrase);
+    }
+    // The plug-in is handed its messages only while it is loaded.
+    void relayToProps(const WireMessage& msg) override {
+        if (c_.props.loaded()) props::relayToProps(c_, msg);
+    }
+    void log(std::string_view line) override { c_.log(line); }
+
+private:
+    Client& c_;
+};
+
+}  // namespace
+
 void Client::decodeMessage() {
     trapped("decode", [this] {
         auto m = link.recvRing.take();
@@ -523,9 +547,7 @@ void Client::decodeMessage() {
         } else if (link.info.cmd == CmdChat) {
             shell::loadChatWindows(*this);
             const auto& players = dispatch.player;
-            // The plug-in is handed its messages only while it is loaded.
-            std::function<void(const WireMessage&)> toProps;
-            if (props.loaded()) toProps = [this](const WireMessage& m) { props::relayToProps(*this, m); };
+            ClientChatOutlets outlets(*this);
             ChatTargets targets{p.codec,
                                 *talkText1,
                                 {sysmsg[0], sysmsg[1]},
@@ -538,12 +560,7 @@ void Client::decodeMessage() {
                                 mainForm.windowState() == ui::Form::WindowState::Normal,
                                 link.sound,
                                 p.sound,
-                                [](std::string_view text) { return shell::filterChatText(text); },
-                                [this](int view, const std::string& phrase) {
-                                    shell::showSpeakBubbleIgnoringErrors(*this, view, phrase);
-                                },
-                                toProps,
-                                [this](std::string_view line) { log(line); }};
+                                outlets};
             handleChat(link.receivedText, targets, link.msg, link.info);
         }
     });

@@ -102,7 +102,7 @@ std::string decodeChatLine(const platform::TextCodec& codec, const WireMessage& 
 void handleChat(ReceivedTextState& state, ChatTargets& t, const WireMessage& msg, CmdInfo& info) {
     const std::uint32_t marker = propRelayMarker(msg);
     if (marker == 272 || marker == 260) {
-        if (t.relayToProps) t.relayToProps(msg);
+        t.outlets.relayToProps(msg);
         return;
     }
     std::string line = decodeChatLine(t.codec, msg);
@@ -116,20 +116,20 @@ void handleChat(ReceivedTextState& state, ChatTargets& t, const WireMessage& msg
             const int number = info.value[3] & 0xFF;
             const std::string* phrase = phraseAt(kind == ChatKindPhrase1 ? t.phrases1 : t.phrases2, number);
             if (phrase && !phrase->empty() && t.mainWindowNormal) {
-                if (t.showSpeakBubble) t.showSpeakBubble(view, *phrase);
+                t.outlets.showSpeakBubble(view, *phrase);
                 if (t.sound.soundOn) {
                     if (const auto file =
                             phraseVoiceFile(t.sound, t.voices[static_cast<std::size_t>(view)], kind, number))
-                        if (playEffectWave(t.device, *file, view) && t.log)
-                            t.log("phrase voice " + *file + " on slot " + std::to_string(view));
+                        if (playEffectWave(t.device, *file, view))
+                            t.outlets.log("phrase voice " + *file + " on slot " + std::to_string(view));
                 }
             }
         }
     }
 
     if (line.rfind(SystemLinePrefix, 0) != 0) line = replaceAll(std::move(line), t.ownNickname, You);
-    if (t.filterChatText) line = t.filterChatText(line);
-    if (t.log) t.log("chat line: " + line);
+    line = t.outlets.filterChatText(line);
+    t.outlets.log("chat line: " + line);
     addWrappedText(t.codec, t.history, line, HistoryWidth);
     if (t.history.listCount() > 0) t.history.setTopIndex(t.history.listCount() - 1);
     putOnStrip(t.sysmsg, firstChars(line, StripChars));

@@ -4,7 +4,6 @@
 // relay.
 #pragma once
 #include <array>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +41,23 @@ struct ReceivedTextState {
     int chatBlink = 0;
 };
 
+// Where a chat line goes beyond the history, the strip and the voice: the
+// client answers with the chat's filter and bubbles, the props plug-in and its
+// log.
+class ChatOutlets {
+public:
+    virtual ~ChatOutlets() = default;
+    // The chat word filter.
+    [[nodiscard]] virtual std::string filterChatText(std::string_view line) = 0;
+    // Shows the phrase in a speech bubble beside the seat's view.
+    virtual void showSpeakBubble(int view, const std::string& phrase) = 0;
+    // Hands a message marked for the props plug-in to it; dropped while it is
+    // not loaded.
+    virtual void relayToProps(const WireMessage& msg) = 0;
+    // The diagnostic log: each line as shown and each phrase voice started.
+    virtual void log(std::string_view line) = 0;
+};
+
 // What a chat line reaches, borrowed from the client for one call.
 struct ChatTargets {
     const platform::TextCodec& codec;
@@ -55,14 +71,7 @@ struct ChatTargets {
     bool mainWindowNormal = true;              // neither minimised nor maximised
     SoundState& sound;
     platform::SoundDevice& device;
-    // The chat word filter; the line passes unchanged when empty.
-    std::function<std::string(std::string_view)> filterChatText;
-    // Shows the phrase in a speech bubble beside the seat's view.
-    std::function<void(int view, const std::string& phrase)> showSpeakBubble;
-    // Hands the message to the props plug-in; empty while it is not loaded.
-    std::function<void(const WireMessage&)> relayToProps;
-    // The diagnostic log: each line as shown and each phrase voice started.
-    std::function<void(std::string_view)> log;
+    ChatOutlets& outlets;
 };
 
 // The text of bytes [begin, end) up to the first 0 byte, in UTF-8. The server

@@ -34,6 +34,26 @@ CmdInfo infoOf(const WireMessage& m) {
     return info;
 }
 
+// The outlets of a chat line, recorded; the filter takes one word out.
+struct RecordingOutlets : ChatOutlets {
+    std::vector<std::pair<int, std::string>> bubbles;
+    std::vector<WireMessage> relayed;
+    std::vector<std::string> logged;
+    // The word the filter takes out; none while empty.
+    std::string filteredWord;
+
+    std::string filterChatText(std::string_view line) override {
+        std::string out(line);
+        if (filteredWord.empty()) return out;
+        for (auto p = out.find(filteredWord); p != std::string::npos; p = out.find(filteredWord))
+            out.erase(p, filteredWord.size());
+        return out;
+    }
+    void showSpeakBubble(int view, const std::string& phrase) override { bubbles.emplace_back(view, phrase); }
+    void relayToProps(const WireMessage& msg) override { relayed.push_back(msg); }
+    void log(std::string_view line) override { logged.emplace_back(line); }
+};
+
 struct ReceivedChat : ::testing::Test {
     IconvCodec codec;
     ReceivedTextState state;
@@ -44,9 +64,10 @@ struct ReceivedChat : ::testing::Test {
     std::vector<std::string> list2{"再见", "谢谢", "不好意思，我要离开一会儿。"};
     SoundState sound;
     SimSoundDevice device;
-    std::vector<std::pair<int, std::string>> bubbles;
-    std::vector<WireMessage> relayed;
-    std::vector<std::string> logged;
+    RecordingOutlets outlets;
+    std::vector<std::pair<int, std::string>>& bubbles = outlets.bubbles;
+    std::vector<WireMessage>& relayed = outlets.relayed;
+    std::vector<std::string>& logged = outlets.logged;
     ChatTargets targets{
         codec,
         history,
@@ -59,17 +80,12 @@ struct ReceivedChat : ::testing::Test {
         true,
         sound,
         device,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr};
+        outlets};
 
     void SetUp() override {
         loadSoundPaths(sound, "C:\\game\\mj");
         device.files = {sound.voiceDir + "v00100200203.wav", sound.voiceDir + "v00101300101.wav"};
         initDirectSound(sound, device);
-        targets.showSpeakBubble = [this](int view, const std::string& phrase) { bubbles.emplace_back(view, phrase); };
-        targets.log = [this](std::string_view line) { logged.emplace_back(line); };
     }
     bool voiceLogged() const {
         return std::any_of(logged.begin(), logged.end(),
@@ -116,27 +132,25 @@ TEST(ReceivedSeatName, TheLoginNameReplacesTheSeatsEntry) {
 
 // ------------------------------------------------------------ relay marker
 
-TEST_F(ReceivedChat, RelayMarkerGoesToThePluginOrIsDropped) {
+// Whether the plug-in is loaded is the client's to judge (a message for an
+// unloaded plug-in is dropped there, see PropsBridgeTest); a marked message is
+// never chat.
+TEST_F(ReceivedChat, RelayMarkerGoesToThePluginNotTheChat) {
     struct Case {
         std::uint8_t b236, b237, b238, b239;
-        bool loaded;
         bool relayed;
         bool shown;
     };
     const Case cases[] = {
-        {0x00, 0x00, 0x01, 0x10, true, true, false},    // 272
-        {0x00, 0x00, 0x01, 0x04, true, true, false},    // 260
-        {0x00, 0x00, 0x01, 0x10, false, false, false},  // plug-in not loaded: dropped
-        {0x00, 0x00, 0x01, 0x11, true, false, true},    // 273 is chat
-        {0x80, 0x00, 0x01, 0x10, true, false, true},    // high bit: no overflow, it is chat
-        {0xFF, 0xFF, 0xFF, 0xFF, true, false, true},
+        {0x00, 0x00, 0x01, 0x10, true, false},  // 272
+        {0x00, 0x00, 0x01, 0x04, true, false},  // 260
+        {0x00, 0x00, 0x01, 0x11, false, true},  // 273 is chat
+        {0x80, 0x00, 0x01, 0x10, false, true},  // high bit: no overflow, it is chat
+        {0xFF, 0xFF, 0xFF, 0xFF, false, true},
     };
     for (const Case& c : cases) {
         history.clear();
         relayed.clear();
-        targets.relayToProps =
-            c.loaded ? std::function<void(const WireMessage&)>([this](const WireMessage& m) { relayed.push_back(m); })
-                     : nullptr;
         WireMessage m = chatMessage(2, "hi");
         m[236] = c.b236;
         m[237] = c.b237;
@@ -261,14 +275,11 @@ TEST_F(ReceivedChat, LongLinesAreCutOnTheStripAndWrappedInTheHistory) {
 }
 
 TEST_F(ReceivedChat, FilterRunsOnEveryLine) {
-    targets.filterChatText = [](std::string_view s) {
-        std::string out(s);
-        const std::string bad = "坏词";
-        for (auto p = out.find(bad); p != std::string::npos; p = out.find(bad)) out.erase(p, bad.size());
-        return out;
-    };
+    outlets.filteredWord = "坏词";
     receive(2, "这是坏词一句");
     EXPECT_EQ(strip0.items()[0], "这是一句");
+    EXPECT_EQ(history.items().back(), "这是一句 ");
+    EXPECT_EQ(logged.back(), "chat line: 这是一句");
 }
 
 TEST_F(ReceivedChat, OnlyOtherSeatsFlashTheChatButton) {
