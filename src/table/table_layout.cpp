@@ -214,17 +214,11 @@ void loadDesignPictures(Client& c) {
 }
 }  // namespace
 
-void initSeatLayout(Client& c) {
-    auto& t = c.table;
-    ui::PictureBox& pic = *c.pic1;
+namespace {
+
+void layOutWildTiles(Client& c) {
     const double sx = c.link.scaleX;
     const double sy = c.link.scaleY;
-
-    // The background picture gives way, and the first hand is still to come.
-    ctl(c, "Img_bg").setVisible(false);
-    t.nextHandPending = true;
-
-    // The wild-tile group.
     auto& quVei = ctl(c, "QuVei");
     quVei.move(890 * sx, 100 * sy, 124 * sx, 107 * sy);
     auto& qv = ctl(c, "QV_Image");
@@ -237,19 +231,28 @@ void initSeatLayout(Client& c) {
         x->bringToFront();
         x->setVisible(false);
     }
+}
 
-    // Faces: the other seats' in a row along the top edge.
+// The own face at the bottom; the other seats' in a row along the top edge.
+void layOutFaces(Client& c) {
+    const double sx = c.link.scaleX;
+    const double sy = c.link.scaleY;
     ctl(c, "Tou", 0).move(10 * sx, 668 * sy, 85 * sx, 90 * sy);
     for (int i = 1; i <= 3; ++i) {
-        auto& face = load(pic, "Tou", i);
+        auto& face = load(*c.pic1, "Tou", i);
         face.setWidth(70 * sx);
         face.setHeight(62 * sy);
         face.setVisible(true);
     }
     constexpr double FaceLeft[4] = {0, 7, 350, 693};
     for (int i = 1; i <= 3; ++i) ctl(c, "Tou", i).move(FaceLeft[i] * sx, 15 * sy);
+}
 
-    // Video frames; their top edge and the first one's left are fixed pixels.
+// The video frames with their tool-button strips, viewers and video-on icons.
+void layOutVideo(Client& c) {
+    const double sx = c.link.scaleX;
+    const double sy = c.link.scaleY;
+    // Their top edge and the first one's left are fixed pixels.
     constexpr double FrameLeft[4] = {0, 0, 342, 685};
     for (int i = 1; i <= 3; ++i) {
         auto& f = ctl(c, "ImgKuang", i);
@@ -281,24 +284,31 @@ void initSeatLayout(Client& c) {
         v.setVisible(false);
     }
 
-    // Video-on icons.
     constexpr double IconLeft[4] = {104, 32, 380, 720};
     for (int i = 0; i < 4; ++i) {
         ctl(c, "ImgShow", i).move(IconLeft[i] * sx, (i == 0 ? 688 : 80) * sy, 16 * sx, 14 * sy);
     }
+}
 
-    // Tool buttons keep their design places unless the screen is small.
-    if (sx < 1) {
-        for (int i = 0; i < 16; ++i) {
-            auto& b = ctl(c, "ImCmd", i);
-            b.setStretch(true);
-            b.move(b.left() * sx, b.top() * sy, b.width() * sx, b.height() * sy);
-        }
+// Tool buttons keep their design places unless the screen is small.
+void scaleToolButtons(Client& c) {
+    const double sx = c.link.scaleX;
+    const double sy = c.link.scaleY;
+    if (sx >= 1) return;
+    for (int i = 0; i < 16; ++i) {
+        auto& b = ctl(c, "ImCmd", i);
+        b.setStretch(true);
+        b.move(b.left() * sx, b.top() * sy, b.width() * sx, b.height() * sy);
     }
+}
 
-    // Toolbar; the start button begins as already pressed.
+// The start button begins as already pressed.
+void layOutToolbar(Client& c) {
+    auto& t = c.table;
+    const double sx = c.link.scaleX;
+    const double sy = c.link.scaleY;
     for (int i = 1; i <= 8; ++i) {
-        auto& b = load(pic, "AnNiu", i);
+        auto& b = load(*c.pic1, "AnNiu", i);
         b.setVisible(true);
         b.bringToFront();
     }
@@ -320,30 +330,36 @@ void initSeatLayout(Client& c) {
     for (int i = 2; i <= 4; ++i) place(i, left(i - 1) + 70 * sx, top(i - 1));
     place(5, left(1), top(1) + 32 * sy);
     for (int i = 6; i <= 8; ++i) place(i, left(i - 1) + 70 * sx, top(i - 1));
+}
 
-    // Seat captions.
+void layOutSeatCaptions(Client& c) {
+    const double sx = c.link.scaleX;
     for (int i = 1; i <= 3; ++i) {
-        for (const char* name : {"Nid", "Cash", "Level"}) load(pic, name, i).setVisible(true);
+        for (const char* name : {"Nid", "Cash", "Level"}) load(*c.pic1, name, i).setVisible(true);
         if (sx < 1) {
             ctl(c, "Cash", i).setFontSize(8);
             ctl(c, "Level", i).setFontSize(8);
         }
     }
     if (sx < 1) ctl(c, "Level", 0).setFontSize(8);
-    t.countingUserInfo = false;
+    c.table.countingUserInfo = false;
     layoutSeatInfoLabels(c);
     c.link.handRunning = false;
+}
 
-    // Ready marks keep their design size.
-    for (int i = 1; i <= 3; ++i) load(pic, "OK", i).setVisible(false);
+// Ready marks keep their design size.
+void placeReadyMarks(Client& c) {
+    const double sx = c.link.scaleX;
+    const double sy = c.link.scaleY;
+    for (int i = 1; i <= 3; ++i) load(*c.pic1, "OK", i).setVisible(false);
     constexpr double OkSpot[4][2] = {{460, 630}, {60, 280 + 50}, {460, 100}, {900, 280 + 50}};
     for (int i = 0; i < 4; ++i) ctl(c, "OK", i).move(OkSpot[i][0] * sx, OkSpot[i][1] * sy);
+}
 
-    // No hand result has gone to the props plug-in yet.
-    c.props.exitPluginAfterDraw = 0;
-    c.props.propResultMode = 0;
-
-    // Store button, resized only on a small screen.
+// Store button, resized only on a small screen.
+void placeStoreButton(Client& c) {
+    const double sx = c.link.scaleX;
+    const double sy = c.link.scaleY;
     auto& bank = ctl(c, "Bank");
     if (sx < 1) {
         bank.setWidth(bank.width() * sx);
@@ -352,6 +368,28 @@ void initSeatLayout(Client& c) {
     bank.move(699 * sx, 658 * sy);
     bank.setVisible(true);
     bank.bringToFront();
+}
+
+}  // namespace
+
+void initSeatLayout(Client& c) {
+    // The background picture gives way, and the first hand is still to come.
+    ctl(c, "Img_bg").setVisible(false);
+    c.table.nextHandPending = true;
+
+    layOutWildTiles(c);
+    layOutFaces(c);
+    layOutVideo(c);
+    scaleToolButtons(c);
+    layOutToolbar(c);
+    layOutSeatCaptions(c);
+    placeReadyMarks(c);
+
+    // No hand result has gone to the props plug-in yet.
+    c.props.exitPluginAfterDraw = 0;
+    c.props.propResultMode = 0;
+
+    placeStoreButton(c);
 }
 
 void layoutSeatInfoLabels(Client& c) {
