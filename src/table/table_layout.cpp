@@ -417,16 +417,12 @@ void layoutSeatInfoLabels(Client& c) {
     strip.move(632 * sx, 654 * sy, 394 * sx, 39 * sy);
 }
 
-void initTableControls(Client& c) {
-    auto& t = c.table;
-    ui::PictureBox& pic = *c.pic1;
+namespace {
+
+// The turn countdown, right under the wild-tile frame.
+void placeTurnCountdown(Client& c) {
     const double sx = c.link.scaleX;
     const double sy = c.link.scaleY;
-    const bool small = sx < 1;
-
-    ctl(c, "ZhiNan").setVisible(false);
-
-    // Turn countdown, right under the wild-tile frame.
     auto& quVei = ctl(c, "QuVei");
     auto& clock = *c.timeImg;
     clock.setWidth(81 * sx);
@@ -438,16 +434,20 @@ void initTableControls(Client& c) {
     number.setHeight(24 * sy);
     number.setLeft(clock.left() + 48 * sx);
     number.setTop(clock.top() + 5 * sy);
-    if (small) {
+    if (sx < 1) {
         number.setFontSize(12);
         number.setLeft(clock.left() + 48 * sx + 2);
     }
+}
 
-    // Claim buttons in a row without gaps.
+// Claim buttons in a row without gaps.
+void layOutClaimButtons(Client& c) {
+    const double sx = c.link.scaleX;
+    const double sy = c.link.scaleY;
     auto& op0 = ctl(c, "Operation", 0);
     op0.setTop(461 * sy);
     op0.setLeft(358 * sx);
-    for (int i = 1; i <= 4; ++i) load(pic, "Operation", i);
+    for (int i = 1; i <= 4; ++i) load(*c.pic1, "Operation", i);
     for (int i = 0; i <= 4; ++i) {
         auto& b = ctl(c, "Operation", i);
         b.setWidth(50 * sx);
@@ -460,20 +460,29 @@ void initTableControls(Client& c) {
         b.setEnabled(false);
         b.setVisible(false);
     }
+}
 
-    // The tiles; element 0 ends in front of the others.
-    for (int i = 1; i < WallSize; ++i) load(pic, "MJ_Image", i).bringToFront();
+// The tiles; element 0 ends in front of the others.
+void stackTiles(Client& c) {
+    for (int i = 1; i < WallSize; ++i) load(*c.pic1, "MJ_Image", i).bringToFront();
     ctl(c, "MJ_Image", 0).bringToFront();
+}
 
-    // The dice store.
+void loadDiceStore(Client& c) {
     for (int i = 1; i <= 15; ++i) {
         auto& d = load(c.mainForm, "SZ_Image", i);
         (void)loadPicture(c, c.link.pictures.dicePic[static_cast<std::size_t>(i)], d);
     }
     (void)loadPicture(c, c.link.pictures.dicePic[0], ctl(c, "SZ_Image", 0));
+}
 
-    // Message strip: the second line goes where the first one's reported
-    // height ends, since a list box shows whole lines only.
+// The message strip and the chat button beside it: the second line goes
+// where the first one's reported height ends, since a list box shows whole
+// lines only.
+void layOutMessageStrip(Client& c) {
+    const double sx = c.link.scaleX;
+    const double sy = c.link.scaleY;
+    const bool small = sx < 1;
     auto& line0 = *c.sysmsg[0];
     auto& line1 = *c.sysmsg[1];
     line0.setHeight(small ? (26 * sy + 4) / 2 : 26.0 / 2);
@@ -491,18 +500,23 @@ void initTableControls(Client& c) {
     line1.setLeft(line0.left());
     line0.setVisible(true);
     line1.setVisible(true);
+}
 
-    c.mainForm.setFontSize(10);
-
-    // Chat input under the strip.
+// The chat input under the strip.
+void placeChatInput(Client& c) {
+    const double sx = c.link.scaleX;
+    const double sy = c.link.scaleY;
     auto& chat = ctl(c, "Chat");
     chat.setVisible(true);
     chat.setHeight(33 * sy);
     chat.setWidth(250 * sx);
     chat.setLeft(312 * sx);
     chat.setTop(732 * sy);
+}
 
-    // Banner.
+void placeBanner(Client& c) {
+    const double sx = c.link.scaleX;
+    const double sy = c.link.scaleY;
     auto& bird = ctl(c, "Bird");
     bird.move(936 * sx, 680 * sy, 82 * sx, 80 * sy);
     auto& browser = ctl(c, "WebBrowser1");
@@ -511,8 +525,11 @@ void initTableControls(Client& c) {
     browser.setLeft(bird.left() + 2);
     browser.setWidth(82 * sx);
     browser.setHeight(80 * sy);
+}
 
-    // Own camera over the own face, with its hover frame around it.
+// The own camera over the own face, with its hover frame around it.
+void placeOwnCamera(Client& c) {
+    const double sy = c.link.scaleY;
     auto& face = ctl(c, "Tou", 0);
     auto& cam = ctl(c, "vcap1");
     cam.setVisible(false);
@@ -527,8 +544,13 @@ void initTableControls(Client& c) {
     frame.setWidth(cam.width() + 15);
     frame.setEnabled(true);
     frame.bringToFront();
+}
 
-    // Multiplier and dice captions, each placed, brought up and hidden.
+// Multiplier and dice captions, each placed, brought up and hidden.
+void placeMultiplierCaptions(Client& c) {
+    const double sx = c.link.scaleX;
+    const double sy = c.link.scaleY;
+    const bool small = sx < 1;
     auto caption = [](ui::Control& x, double left, double top) {
         x.setLeft(left);
         x.setTop(top);
@@ -548,17 +570,36 @@ void initTableControls(Client& c) {
     caption(ctl(c, "imgsezi", 0), 18 * sx, diceTop);
     caption(ctl(c, "imgsezi", 1), small ? (48 + 2) * sx + 3 : (48 + 2) * sx, diceTop);
     ctl(c, "lblDifen").setFontSize(18);
+}
 
-    // Rule captions.
+void placeRuleCaptions(Client& c) {
+    const double sx = c.link.scaleX;
+    const double sy = c.link.scaleY;
     for (int i = 0; i < 3; ++i) {
         auto& l = ctl(c, "lbfont", i);
         l.setVisible(false);
         l.setTop((280 + 32 * i) * sy);
     }
-    for (int i = 0; i < 3; ++i) ctl(c, "lbfont", i).setLeft(small ? 424 * sx - 10 : 424);
+    for (int i = 0; i < 3; ++i) ctl(c, "lbfont", i).setLeft(sx < 1 ? 424 * sx - 10 : 424);
+}
 
+}  // namespace
+
+void initTableControls(Client& c) {
+    ctl(c, "ZhiNan").setVisible(false);
+    placeTurnCountdown(c);
+    layOutClaimButtons(c);
+    stackTiles(c);
+    loadDiceStore(c);
+    layOutMessageStrip(c);
+    c.mainForm.setFontSize(10);
+    placeChatInput(c);
+    placeBanner(c);
+    placeOwnCamera(c);
+    placeMultiplierCaptions(c);
+    placeRuleCaptions(c);
     // No seat has a wealth multiple yet.
-    t.wealthByView.fill(0);
+    c.table.wealthByView.fill(0);
 }
 
 }  // namespace mj::table
