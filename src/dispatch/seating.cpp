@@ -305,10 +305,7 @@ bool holdForSpectatorTable(link::Client& c, const WireMessage& m) {
     if (!c.link.launch.isSpectator || s.spectatorInfoCount >= 4) return false;
     s.spectatorInfoMsgs[at(s.spectatorInfoCount++)] = m;
     if (s.spectatorInfoCount < 4) return true;
-    if (c.setupSpectatorTable)
-        c.setupSpectatorTable(c);
-    else
-        c.log("spectator table set-up is not available");
+    setupSpectatorTable(c);
     return false;
 }
 

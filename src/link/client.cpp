@@ -393,10 +393,7 @@ void Client::connectToServer(LaunchConfig& config) {
         break;
     case 5:
         link.loginTask.on = false;
-        if (connectViaProxy)
-            connectViaProxy(*this);
-        else
-            log("proxy connection is not available in this build");
+        connectViaProxy(*this);
         break;
     default:
         log("connection mode " + std::to_string(link.launch.connectMode) + ": waiting for the hall");
@@ -573,7 +570,7 @@ void Client::onConnected() { log("connected to " + link.launch.serverHost); }
 void Client::onData(std::span<const std::uint8_t> bytes) {
     trapped("data arrival", [&] {
         if (!link.proxyHandshakeDone) {
-            if (onProxyData) onProxyData(*this, bytes);
+            handleProxyReply(*this, bytes);
             return;
         }
         // A decode that is already due is not pushed back by more data, or a

@@ -18,6 +18,7 @@
 #include "link/proxy.h"
 #include "link/picture_resources.h"
 #include "link/received_text.h"
+#include "link/reconnect.h"
 #include "link/sound_playback.h"
 #include "link/wire_codec.h"
 #include "platform/controls.h"
@@ -108,6 +109,7 @@ public:
     platform::Platform& p;
     LinkState link;
     ProxyLink proxy;
+    ReconnectState reconnect;
     SessionState session;
     dispatch::DispatchState dispatch;
     table::TableState table;
@@ -185,13 +187,6 @@ public:
     // Seams for the handlers other subsystems provide; each defaults to the
     // smallest behaviour the client needs until that subsystem fills it.
     std::function<void(Client&)> dispatchServerCommand;
-    // The SOCKS5 connection and the proxy's reply bytes.
-    std::function<void(Client&)> connectViaProxy;
-    std::function<void(Client&, std::span<const std::uint8_t>)> onProxyData;
-    // The reconnect attempts after a lost link.
-    std::function<void(Client&)> startReconnect;
-    // Builds the spectator table from the four buffered profiles.
-    std::function<void(Client&)> setupSpectatorTable;
 
 private:
     void buildMainFormDesign();

@@ -1,9 +1,8 @@
 // reconnect.cpp: the hidden reconnect controller and its attempts.
 #include "link/reconnect.h"
 
-#include <memory>
-
 #include "link/client.h"
+#include "link/proxy.h"
 
 namespace mj::link {
 
@@ -12,17 +11,6 @@ namespace {
 constexpr platform::Millis CountdownInterval{1000};
 constexpr platform::Millis AttemptInterval{3000};
 
-struct ReconnectController {
-    std::unique_ptr<platform::Timer> countdownTimer;
-    std::unique_ptr<platform::Timer> attemptTimer;
-    int countdown = 1;
-    int tries = 0;
-    // A connection stood but the server has not accepted the reconnect yet.
-    // A server that accepts the connection and drops it again must not give
-    // the controller a fresh set of attempts each time.
-    bool awaitingReply = false;
-};
-
 // The bytes of a message cut off by the loss would run into the new stream
 // and misframe every later message.
 void dropPartialMessage(ByteRing& ring) {
@@ -30,24 +18,14 @@ void dropPartialMessage(ByteRing& ring) {
     ring.setIndexes(ring.readIndex(), ring.readIndex() + whole);
 }
 
-void start(Client& c, ReconnectController& r) {
-    // Already counting down or attempting: the same attempts go on.
-    if (r.countdownTimer->enabled() || r.attemptTimer->enabled()) return;
-    if (!r.awaitingReply || c.link.reconnected) r.tries = 0;
-    r.awaitingReply = false;
-    r.countdown = 1;
-    r.attemptTimer->setEnabled(false);
-    r.countdownTimer->setEnabled(true);
-}
-
-void countdownTick(ReconnectController& r) {
+void countdownTick(ReconnectState& r) {
     if (--r.countdown >= 1) return;
     r.countdownTimer->setEnabled(false);
     r.countdown = 1;
     r.attemptTimer->setEnabled(true);
 }
 
-void attemptTick(Client& c, ReconnectController& r) {
+void attemptTick(Client& c, ReconnectState& r) {
     if (c.p.socket.state() == platform::SocketState::Connected) {
         r.attemptTimer->setEnabled(false);
         r.awaitingReply = true;
@@ -94,21 +72,32 @@ void reconnectServer(Client& c) {
         break;
     case 5:
         l.loginTask = Task{};
-        if (c.connectViaProxy) c.connectViaProxy(c);
+        connectViaProxy(c);
         break;
     default:
         break;
     }
 }
 
+bool reconnecting(const Client& c) {
+    return c.reconnect.countdownTimer->enabled() || c.reconnect.attemptTimer->enabled();
+}
+
+void startReconnect(Client& c) {
+    ReconnectState& r = c.reconnect;
+    // Already counting down or attempting: the same attempts go on.
+    if (reconnecting(c)) return;
+    if (!r.awaitingReply || c.link.reconnected) r.tries = 0;
+    r.awaitingReply = false;
+    r.countdown = 1;
+    r.attemptTimer->setEnabled(false);
+    r.countdownTimer->setEnabled(true);
+}
+
 void installReconnect(Client& c) {
-    auto r = std::make_shared<ReconnectController>();
-    ReconnectController* rp = r.get();
-    Client* cp = &c;
-    r->countdownTimer = c.p.clock.createTimer(CountdownInterval, [rp] { countdownTick(*rp); });
-    r->attemptTimer =
-        c.p.clock.createTimer(AttemptInterval, [cp, rp] { cp->trapped("reconnect", [&] { attemptTick(*cp, *rp); }); });
-    c.startReconnect = [r](Client& client) { start(client, *r); };
+    c.reconnect.countdownTimer = c.p.clock.createTimer(CountdownInterval, [&c] { countdownTick(c.reconnect); });
+    c.reconnect.attemptTimer =
+        c.p.clock.createTimer(AttemptInterval, [&c] { c.trapped("reconnect", [&c] { attemptTick(c, c.reconnect); }); });
 }
 
 }  // namespace mj::link

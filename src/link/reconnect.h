@@ -3,7 +3,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 
+#include "platform/clock.h"
 #include "shared/wire.h"
 
 namespace mj::link {
@@ -24,9 +26,26 @@ inline constexpr char ReconnectFailedText[] = "重连失败，请检查您的网
 // One attempt: a new connection that sends the reconnect request first.
 void reconnectServer(Client& c);
 
-// Fills the client's reconnect seam with the hidden controller: one second
-// after the loss, then every three seconds while the socket is down, one
-// attempt, at most ReconnectAttempts before the server accepts a reconnect.
+// The hidden controller's timers and counts.
+struct ReconnectState {
+    std::unique_ptr<platform::Timer> countdownTimer;
+    std::unique_ptr<platform::Timer> attemptTimer;
+    int countdown = 1;
+    int tries = 0;
+    // A connection stood but the server has not accepted the reconnect yet.
+    // A server that accepts the connection and drops it again must not give
+    // the controller a fresh set of attempts each time.
+    bool awaitingReply = false;
+};
+
+// The attempts after a lost link: one second after the loss, then every three
+// seconds while the socket is down, one attempt, at most ReconnectAttempts
+// before the server accepts a reconnect.
+void startReconnect(Client& c);
+// True while the attempts count down to the first or run.
+[[nodiscard]] bool reconnecting(const Client& c);
+
+// Creates the controller's timers.
 void installReconnect(Client& c);
 
 }  // namespace mj::link

@@ -5,6 +5,7 @@
 #include "claims/turn_play.h"
 #include "link/client.h"
 #include "link/general.h"
+#include "link/reconnect.h"
 #include "link/subsystems.h"
 #include "props/box_phase.h"
 #include "props/prop_requests.h"
@@ -311,7 +312,7 @@ void Client::linkCheckTask() {
         if (link.canReconnect) {
             link.loggedIn = false;
             link.linkCheck = Task{};
-            if (startReconnect) startReconnect(*this);
+            startReconnect(*this);
         }
     }
     link.linkCheck.ticks = 0;

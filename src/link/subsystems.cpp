@@ -12,7 +12,6 @@
 #include "link/client.h"
 #include "link/hall_window.h"
 #include "link/leave.h"
-#include "link/proxy.h"
 #include "link/reconnect.h"
 #include "props/props_bridge.h"
 #include "results/result_boards.h"
@@ -32,10 +31,7 @@ namespace mj::link {
 
 void installSubsystems(Client& client) {
     client.dispatchServerCommand = &dispatch::dispatchServerCommand;
-    client.connectViaProxy = &connectViaProxy;
-    client.onProxyData = &handleProxyReply;
     installReconnect(client);
-    client.setupSpectatorTable = &dispatch::setupSpectatorTable;
     table::installTable(client);
     results::installResults(client);
     shell::installChat(client);

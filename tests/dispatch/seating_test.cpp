@@ -261,22 +261,19 @@ TEST_F(SeatingTest, NewRoundOfNamesAfterALeaveSeatsTheTableAgain) {
 
 TEST_F(SeatingTest, WatchingModeBuildsTheTableFromTheFirstFourProfiles) {
     client->link.launch.isSpectator = true;
-    int builds = 0;
-    client->setupSpectatorTable = [&](link::Client& c) {
-        ++builds;
-        EXPECT_EQ(c.dispatch.seating.spectatorInfoCount, 4);
-        c.table.custom[0].seat = 1;
-    };
-    receiveAll({profile(1, "a", "a"), profile(2, "b", "b"), profile(4, "c", "c")});
-    EXPECT_EQ(builds, 0);
+    constexpr std::uint8_t WatchedId = 7;
+    client->link.launch.watchedUserId = WatchedId;
+    WireMessage watched = profile(1, "a", "a");
+    watched[info::UserId] = WatchedId;
+    receiveAll({watched, profile(2, "b", "b"), profile(4, "c", "c")});
     for (int v = 0; v < 4; ++v) EXPECT_EQ(player(v).nickName, "") << "buffered, not shown";
 
     ASSERT_FALSE(receive(profile(8, "d", "d")));
-    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(seat(0).name, "a") << "the table stands around the watched player";
+    EXPECT_EQ(player(0).nickName, "a");
     EXPECT_EQ(player(1).nickName, "d");
     // Once the table stands, a later profile is shown at once.
     ASSERT_FALSE(receive(profile(2, "b", "b2")));
-    EXPECT_EQ(builds, 1);
     EXPECT_EQ(player(3).nickName, "b2");
 }
 

@@ -25,10 +25,6 @@ std::vector<Seam> filledSeams() {
     using C = link::Client;
     return {
         seam("dispatchServerCommand", &C::dispatchServerCommand),
-        seam("connectViaProxy", &C::connectViaProxy),
-        seam("onProxyData", &C::onProxyData),
-        seam("startReconnect", &C::startReconnect),
-        seam("setupSpectatorTable", &C::setupSpectatorTable),
         {"video event bridges",
          [](const C& c) { return c.video.socketEvents != nullptr && c.video.cameraEvents != nullptr; }},
         {"video timers",

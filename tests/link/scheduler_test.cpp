@@ -1,6 +1,7 @@
 // The 50 ms tick: send and receive pacing, holds, countdowns, the watchdog and
 // the keep-alive.
 #include "link/client_fixture.h"
+#include "link/reconnect.h"
 
 namespace mj::test {
 namespace {
@@ -536,15 +537,14 @@ namespace mj::test {
 namespace {
 
 TEST_F(ClientFixture, LostLinkWithoutAKnownHallStartsTheReconnectInsteadOfEnding) {
-    int reconnects = 0;
-    client->startReconnect = [&](link::Client&) { ++reconnects; };
     ASSERT_FALSE(start("a$b$h$1$r$0$$0$$$1$$w$0$0$"));
     sim.socket.acceptConnection();
     ASSERT_FALSE(run(platform::Millis(300)));
     client->link.canReconnect = true;
+    ASSERT_FALSE(link::reconnecting(*client));
     sim.socket.peerClose();
     ASSERT_FALSE(run(platform::Millis(2500)));
-    EXPECT_EQ(reconnects, 1);
+    EXPECT_TRUE(link::reconnecting(*client));
     EXPECT_FALSE(client->link.loggedIn);
 }
 
