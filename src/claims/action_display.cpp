@@ -48,8 +48,10 @@ std::optional<Feedback> feedbackOf(link::Client& c, int op, int tile, bool sideT
     case OpAnGang:
         return Feedback{3, OpAnGang};
     case OpSingleGang:
-        if ((sideTable || t.specialMode == 2) && tile == HongZhong) return Feedback{4, OpSingleGang};
-        if (t.specialMode == 3 && (tile == t.piziTile1 || tile == t.piziTile2)) return Feedback{8, OpSingleGang};
+        if ((sideTable || t.specialMode == SpecialMode::HongZhong) && tile == HongZhong)
+            return Feedback{4, OpSingleGang};
+        if (t.specialMode == SpecialMode::Pizi && (tile == t.piziTile1 || tile == t.piziTile2))
+            return Feedback{8, OpSingleGang};
         if (tile == t.wildTile) return Feedback{5, OpSingleGang};
         return Feedback{6, OpSingleGang};
     case OpHu:
@@ -329,9 +331,9 @@ enum class SingleKind { HongZhong, Pizi2, Pizi1, Bao, Kai };
 // The watching table stacks a 红中 laid alone in any room kind, as its
 // restore does; the player table only in the 红中 room.
 SingleKind classify(const table::TableState& t, int tile, bool sideTable) {
-    if ((sideTable || t.specialMode == 2) && tile == HongZhong) return SingleKind::HongZhong;
-    if (t.specialMode == 3 && tile == t.piziTile2) return SingleKind::Pizi2;
-    if (t.specialMode == 3 && tile == t.piziTile1) return SingleKind::Pizi1;
+    if ((sideTable || t.specialMode == SpecialMode::HongZhong) && tile == HongZhong) return SingleKind::HongZhong;
+    if (t.specialMode == SpecialMode::Pizi && tile == t.piziTile2) return SingleKind::Pizi2;
+    if (t.specialMode == SpecialMode::Pizi && tile == t.piziTile1) return SingleKind::Pizi1;
     if (tile == t.wildTile) return SingleKind::Bao;
     return SingleKind::Kai;
 }
@@ -439,7 +441,7 @@ void restackSingleKongs(link::Client& c, int view, bool sideTable = false) {
     const table::TableState& t = c.table;
     const SeatRecord& r = t.custom[static_cast<std::size_t>(view)];
     const KongStacks stacks{c, view};
-    const bool hongZhongStacks = sideTable || t.specialMode == 2;
+    const bool hongZhongStacks = sideTable || t.specialMode == SpecialMode::HongZhong;
     if (view == 1) {
         if (hongZhongStacks) {
             if (r.slots[1].img > -1) {
@@ -450,7 +452,7 @@ void restackSingleKongs(link::Client& c, int view, bool sideTable = false) {
                 for (int k = 0; k < r.hongZhongGangs; ++k) stacks.lower(k);
                 for (int k = r.baoGangs; k < r.hongZhongGangs; ++k) stacks.raise(k);
             }
-        } else if (t.specialMode == 3) {
+        } else if (t.specialMode == SpecialMode::Pizi) {
             if (r.pizi1Gangs > 0) {
                 stacks.lower(0);
                 for (int k = 1; k < r.pizi1Gangs; ++k) stacks.raise(k);
@@ -468,14 +470,14 @@ void restackSingleKongs(link::Client& c, int view, bool sideTable = false) {
         for (int k = 0; k < r.baoGangs; ++k) stacks.raise(k + 4);
         if (hongZhongStacks) {
             for (int k = 0; k < r.hongZhongGangs; ++k) stacks.raise(k);
-        } else if (t.specialMode == 3) {
+        } else if (t.specialMode == SpecialMode::Pizi) {
             for (int k = 0; k < r.pizi1Gangs; ++k) stacks.raise(k);
             for (int k = 0; k < r.pizi2Gangs; ++k) stacks.raise(k + 8);
         }
     } else {
         return;
     }
-    if (!sideTable || t.specialMode != 3) return;
+    if (!sideTable || t.specialMode != SpecialMode::Pizi) return;
     for (int k = 0; k < r.pizi1Gangs; ++k) stacks.raise(k);
     for (int k = 0; k < r.pizi2Gangs; ++k) stacks.raise(k + 8);
 }

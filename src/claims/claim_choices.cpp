@@ -51,7 +51,7 @@ void showChiChoices(link::Client& c, int tile) {
     table::sortAndDrawHand(c, 0, r.concealedCount);
     const ChiSearch found = findChiChoices(r, tile, specialTilesOf(c.table));
     r.wildCount = found.wildCount;
-    if (c.table.specialMode == 3) {
+    if (c.table.specialMode == SpecialMode::Pizi) {
         r.pizi1Count = found.pizi1Count;
         r.pizi2Count = found.pizi2Count;
     }

@@ -61,7 +61,7 @@ ChiSearch findChiChoices(const SeatRecord& r, int tile, const SpecialTiles& sp) 
     const int fc = firstConcealedSlot(r);
     const int end = concealedEnd(r);
     out.wildCount = countHolding(r, sp.wild);
-    if (sp.mode == 3) {
+    if (sp.mode == SpecialMode::Pizi) {
         out.pizi1Count = countHolding(r, sp.pizi1);
         out.pizi2Count = countHolding(r, sp.pizi2);
         out.wildCount += out.pizi1Count + out.pizi2Count;
@@ -106,8 +106,8 @@ std::vector<KongCandidate> findKongCandidates(const SeatRecord& r, int opOptions
     const int fc = firstConcealedSlot(r);
     const int end = concealedEnd(r);
     if (opOptions & OpSingleGang) {
-        if (sp.mode == 2) add(firstHolding(r, HongZhong), KongKind::SpecialSingle);
-        if (sp.mode == 3) {
+        if (sp.mode == SpecialMode::HongZhong) add(firstHolding(r, HongZhong), KongKind::SpecialSingle);
+        if (sp.mode == SpecialMode::Pizi) {
             add(firstHolding(r, sp.pizi2), KongKind::SpecialSingle);
             add(firstHolding(r, sp.pizi1), KongKind::SpecialSingle);
         }

@@ -17,7 +17,7 @@ struct SpecialTiles {
     int wild = -1;  // -1 until the hand names one; matches no tile
     int pizi1 = 0;
     int pizi2 = 0;
-    int mode = 0;  // 2 红中 mode, 3 痞子 mode
+    SpecialMode mode = SpecialMode::None;
 };
 [[nodiscard]] SpecialTiles specialTilesOf(const table::TableState& t);
 

@@ -25,8 +25,9 @@ int suitIndexOf(int tile) {
 }
 
 bool HandEvaluator::isSpecial(int tile) const {
-    if (special_.mode == 2) return tile == special_.wild || tile == HongZhong;
-    if (special_.mode == 3) return tile == special_.wild || tile == special_.pizi1 || tile == special_.pizi2;
+    if (special_.mode == SpecialMode::HongZhong) return tile == special_.wild || tile == HongZhong;
+    if (special_.mode == SpecialMode::Pizi)
+        return tile == special_.wild || tile == special_.pizi1 || tile == special_.pizi2;
     return true;
 }
 
@@ -147,7 +148,7 @@ int HandEvaluator::chooseDiscard() {
     const int end = concealedEnd(hand_);
     if (end <= first) return 0;
     int chosen = end - 1;
-    if (special_.mode == 2 || special_.mode == 3) {
+    if (special_.mode == SpecialMode::HongZhong || special_.mode == SpecialMode::Pizi) {
         int best = NoBest;
         for (int i = first; i < end; ++i) {
             const int t = hand_.slots[static_cast<std::size_t>(i)].tile & 0xFF;

@@ -160,8 +160,8 @@ RoomRule readRoomRule(const WireMessage& m, const CmdInfo& info) {
     r.indicatorOffset = m[IndicatorByte];
     r.pizi1 = lowByte(info.value[3]);
     r.wild = lowByte(info.value[2]);
-    r.mode = m[ModeByte] == SpecialModePizi ? SpecialModePizi : SpecialModeHongZhong;
-    if (r.mode == SpecialModePizi) r.pizi2 = m[Pizi2Byte];
+    r.mode = m[ModeByte] == static_cast<int>(SpecialMode::Pizi) ? SpecialMode::Pizi : SpecialMode::HongZhong;
+    if (r.mode == SpecialMode::Pizi) r.pizi2 = m[Pizi2Byte];
     r.lianLai = lowByte(info.value[1]);
     return r;
 }
@@ -235,7 +235,7 @@ void onSpecialTiles(Client& c) {
     t.piziTile1 = rule.pizi1;
     t.wildTile = rule.wild;
     t.specialMode = rule.mode;
-    if (rule.mode == SpecialModePizi) t.piziTile2 = rule.pizi2;
+    if (rule.mode == SpecialMode::Pizi) t.piziTile2 = rule.pizi2;
 
     t.lianLaiCount = rule.lianLai;
     ui::Control* quVei = c.mainForm.find("QuVei");
@@ -250,7 +250,7 @@ void onSpecialTiles(Client& c) {
     showLargeFace(c, "imgPiZi", 0, t.piziTile1);
     // Only a 痞子 room has a second 痞子 tile; elsewhere its place stays empty
     // rather than show a tile of an earlier hand.
-    if (t.specialMode == SpecialModePizi) {
+    if (t.specialMode == SpecialMode::Pizi) {
         showLargeFace(c, "imgPiZi", 1, t.piziTile2);
     } else if (ui::Control* second = c.mainForm.find("imgPiZi", 1)) {
         second->setVisible(false);

@@ -17,12 +17,10 @@ struct RoomRule {
     int lianLai = 0;  // consecutive-wild count; above 0 the animation plays
     int wild = 0;
     int pizi1 = 0;  // also the tile turned over in the wall
-    int mode = 2;   // 3: 痞子 room (wild and two 痞子); otherwise wild and 红中
-    int pizi2 = 0;  // read only in mode 3
+    SpecialMode mode = SpecialMode::HongZhong;
+    int pizi2 = 0;  // read only in the 痞子 room
     int indicatorOffset = 0;
 };
-inline constexpr int SpecialModeHongZhong = 2;
-inline constexpr int SpecialModePizi = 3;
 
 // Gives control `name` (`index`, -1 for a single control) the large upright
 // face of the tile; a code that is no tile hides it instead.

@@ -93,7 +93,7 @@ const std::vector<std::string>& huPatternLines(int code) {
     return it == table.end() ? none : it->second;
 }
 
-std::vector<std::string> fanLines(const SettleRowsOfSeat& rows, int specialMode, int winnerPattern) {
+std::vector<std::string> fanLines(const SettleRowsOfSeat& rows, SpecialMode specialMode, int winnerPattern) {
     std::vector<std::string> out;
     const int qiDui = row(rows, QiDuiCode);
     const int pattern = row(rows, HuPattern);
@@ -112,8 +112,8 @@ std::vector<std::string> fanLines(const SettleRowsOfSeat& rows, int specialMode,
     auto countLine = [&](const char* label, int count) {
         if (count > 0) out.push_back(std::string(label) + std::to_string(count) + " 番");
     };
-    if (specialMode == SpecialModeHongZhong) countLine("   红中杠： ", row(rows, SpecialGangCount));
-    if (specialMode == SpecialModePizi) countLine("   痞子杠： ", row(rows, SpecialGangCount));
+    if (specialMode == SpecialMode::HongZhong) countLine("   红中杠： ", row(rows, SpecialGangCount));
+    if (specialMode == SpecialMode::Pizi) countLine("   痞子杠： ", row(rows, SpecialGangCount));
     countLine("   宝杠： ", row(rows, BaoGangCount));
     countLine("   明杠： ", row(rows, MingGangCount));
     countLine("   暗杠： ", row(rows, AnGangCount));

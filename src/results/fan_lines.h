@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "results/results_state.h"
+#include "shared/game_types.h"
 
 namespace mj::results {
-
-inline constexpr int SpecialModeHongZhong = 2;
-inline constexpr int SpecialModePizi = 3;
 
 // The lines of the hand-pattern code alone; empty for a code without lines.
 [[nodiscard]] const std::vector<std::string>& huPatternLines(int code);
@@ -18,6 +16,7 @@ inline constexpr int SpecialModePizi = 3;
 // group followed by an empty item), the kong counts, 硬胡 or 开口, 点炮 and
 // 自摸. `winnerPattern` is the hand-pattern row of the hand's winner, or 0
 // when there is none.
-[[nodiscard]] std::vector<std::string> fanLines(const SettleRowsOfSeat& rows, int specialMode, int winnerPattern);
+[[nodiscard]] std::vector<std::string> fanLines(const SettleRowsOfSeat& rows, SpecialMode specialMode,
+                                                int winnerPattern);
 
 }  // namespace mj::results

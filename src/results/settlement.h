@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "results/results_state.h"
+#include "shared/game_types.h"
 
 namespace mj::results {
 
@@ -29,7 +30,7 @@ struct Settlement {
     std::array<std::string, 4> levelText{};
     std::string otherSeatsNote;
     int juNum = 0;
-    int specialMode = 0;
+    SpecialMode specialMode = SpecialMode::None;
     int lianLaiCount = 0;
     bool wealthOn = false;  // the table has a wealth multiple
     std::string wealthCaption = "0";

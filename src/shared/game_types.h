@@ -28,6 +28,12 @@ inline constexpr int ClaimedFlag = 0x2000;
 using SeatBit = std::uint8_t;
 [[nodiscard]] constexpr bool isValidSeatBit(int b) { return b == 1 || b == 2 || b == 4 || b == 8; }
 
+// The room's kind of special tiles, as the hand's special tiles name it: the
+// 红中 room (the wild tile, and 红中 laid alone) or the 痞子 room (the wild
+// tile and two 痞子). None until a hand names it; the server's other values
+// are read as the 红中 room.
+enum class SpecialMode : int { None = 0, HongZhong = 2, Pizi = 3 };
+
 // A seat's place on screen relative to the local player.
 enum class ViewPos : int { Bottom = 0, Left = 1, Top = 2, Right = 3 };
 

@@ -37,7 +37,7 @@ void sortAndDrawHand(link::Client& client, int view, int count) {
     }
     auto tileAt = [&](int i) -> int& { return r.slots[static_cast<std::size_t>(i)].tile; };
 
-    const bool piziMode = t.wildTile > 0 && t.specialMode == 3;
+    const bool piziMode = t.wildTile > 0 && t.specialMode == SpecialMode::Pizi;
     r.wildCount = 0;
     if (piziMode) r.pizi1Count = r.pizi2Count = 0;
     for (int i = first; i < first + count; ++i) {

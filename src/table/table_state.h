@@ -66,7 +66,7 @@ struct TableState {
 
     // The hand's special tiles (command 14): wild tile -1 until announced.
     int wildTile = -1;
-    int specialMode = 0;  // 3: 痞子 mode
+    SpecialMode specialMode = SpecialMode::None;
     int piziTile1 = 0;
     int piziTile2 = 0;
     int lianLaiCount = 0;  // consecutive wilds; the settlement doubles per count

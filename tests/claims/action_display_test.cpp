@@ -84,16 +84,17 @@ TEST_F(ActionDisplay, TheFirstWinMarksTheWinnerAndALaterOneDoesNot) {
 TEST_F(ActionDisplay, AnotherSeatsSingleKongsGoOntoTheirKindsStacks) {
     struct Case {
         const char* name;
-        int mode, wild, pizi1, pizi2, tile;
+        SpecialMode mode;
+        int wild, pizi1, pizi2, tile;
         int column;        // of singleGangImg for the first kong
         double left, top;  // of the first kong's tile (right seat, scale 1, action size 45 x 35)
     };
     const Case cases[] = {
-        {"hong zhong", 2, 0x29, 0, 0, HongZhong, 0, 900 - 10, 500},
-        {"hong zhong that is also wild", 2, HongZhong, 0, 0, HongZhong, 0, 890, 500},
-        {"wild", 2, Tong(9), 0, 0, Tong(9), 4, 900 - 15, 500 - (35 - 17)},
-        {"both pizi: the second", 3, 0x29, Wan(2), Wan(2), Wan(2), 8, 900 - 10 - 0.84 * 45, 500},
-        {"pizi and wild: pizi", 3, Wan(3), Wan(3), Wan(7), Wan(3), 0, 890, 500},
+        {"hong zhong", SpecialMode::HongZhong, 0x29, 0, 0, HongZhong, 0, 900 - 10, 500},
+        {"hong zhong that is also wild", SpecialMode::HongZhong, HongZhong, 0, 0, HongZhong, 0, 890, 500},
+        {"wild", SpecialMode::HongZhong, Tong(9), 0, 0, Tong(9), 4, 900 - 15, 500 - (35 - 17)},
+        {"both pizi: the second", SpecialMode::Pizi, 0x29, Wan(2), Wan(2), Wan(2), 8, 900 - 10 - 0.84 * 45, 500},
+        {"pizi and wild: pizi", SpecialMode::Pizi, Wan(3), Wan(3), Wan(7), Wan(3), 0, 890, 500},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -124,7 +125,7 @@ TEST_F(ActionDisplay, AnotherSeatsSingleKongsGoOntoTheirKindsStacks) {
 
 TEST_F(ActionDisplay, TheSecondHongZhongKongStandsHigherAndOnlyTheFirstIsKept) {
     rightRow(13);
-    c().table.specialMode = 2;
+    c().table.specialMode = SpecialMode::HongZhong;
     claims::showAction(c(), OpSingleGang, RightSeat, {0, 0, HongZhong});
     claims::showAction(c(), OpSingleGang, RightSeat, {0, 0, HongZhong});
     const auto& t = c().table;

@@ -57,14 +57,14 @@ TEST(ChiSearch, CandidatesInShapeOrderUsingTheLastTileOfEachRank) {
 
 TEST(ChiSearch, WildAndPiziTilesAreNeverPartners) {
     // The wild tile is the 5 of the suit and sorted first: only the 3 is left.
-    SpecialTiles sp{Wan(5), 0, 0, 2};
+    SpecialTiles sp{Wan(5), 0, 0, SpecialMode::HongZhong};
     ChiSearch s = findChiChoices(hand({Wan(5), Wan(3)}), Wan(4), sp);
     EXPECT_FALSE(s.enoughTiles);
     EXPECT_TRUE(s.pairs.empty());
     EXPECT_EQ(s.wildCount, 1);
 
     // 痞子 mode counts the 痞子 tiles in front as well.
-    sp = {0x11, Wan(3), Wan(6), 3};
+    sp = {0x11, Wan(3), Wan(6), SpecialMode::Pizi};
     s = findChiChoices(hand({Wan(3), Wan(6), Wan(5), Wan(7)}), Wan(4), sp);
     EXPECT_EQ(s.wildCount, 2);
     EXPECT_EQ(s.pizi1Count, 1);
@@ -73,14 +73,14 @@ TEST(ChiSearch, WildAndPiziTilesAreNeverPartners) {
     ASSERT_TRUE(s.enoughTiles);
 
     // Before the hand names a wild tile (-1) nothing counts as wild.
-    s = findChiChoices(hand({Wan(3), Wan(5)}), Wan(4), SpecialTiles{-1, 0, 0, 2});
+    s = findChiChoices(hand({Wan(3), Wan(5)}), Wan(4), SpecialTiles{-1, 0, 0, SpecialMode::HongZhong});
     EXPECT_EQ(s.wildCount, 0);
     EXPECT_EQ(s.pairs, (std::vector<std::array<int, 2>>{{4, 5}}));
 }
 
 TEST(KongSearch, KindsInSearchOrderWithTheWildTileAndSpecialTiles) {
     // 红中 mode: 红中, a four-run, the wild tile; &H60 offered.
-    const SpecialTiles hz{Tiao(9), Wan(1), 0, 2};
+    const SpecialTiles hz{Tiao(9), Wan(1), 0, SpecialMode::HongZhong};
     SeatRecord r = hand({Tiao(9), Tong(2), Tong(2), Tong(2), Tong(2), HongZhong});
     auto found = findKongCandidates(r, OpAnGang | OpSingleGang, 0, hz, false);
     ASSERT_EQ(found.size(), 3u);
@@ -112,7 +112,7 @@ TEST(KongSearch, KindsInSearchOrderWithTheWildTileAndSpecialTiles) {
     EXPECT_FALSE(onlyLoneWildKong(r, OpSingleGang, 0, hz));
 
     // 痞子 mode: the second 痞子 before the first, then the fourth tile of a 碰.
-    const SpecialTiles pz{Tiao(9), Wan(1), Wan(2), 3};
+    const SpecialTiles pz{Tiao(9), Wan(1), Wan(2), SpecialMode::Pizi};
     r = hand({Wan(1), Wan(2), Tong(6), Tong(7)}, 7, 6);
     r.slots[1] = {table::SlotPeng, Tong(7), 50};
     found = findKongCandidates(r, OpSingleGang, 0, pz, false);

@@ -28,7 +28,7 @@ protected:
         sim.socket.clearSent();
         c().link.loggedIn = true;
         c().table.custom[0].seat = OwnSeat;
-        c().table.specialMode = 2;
+        c().table.specialMode = SpecialMode::HongZhong;
         c().table.wildTile = 0x29;  // no test hand holds it unless it says so
         c().link.countdownStart = 8;
     }

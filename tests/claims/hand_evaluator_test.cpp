@@ -25,7 +25,7 @@ SeatRecord hand(std::initializer_list<int> tiles) {
 }
 
 // 红中 mode with a wild tile no test hand holds.
-constexpr SpecialTiles Mode2{0x29, 0x28, 0, 2};
+constexpr SpecialTiles HongZhongRoom{0x29, 0x28, 0, SpecialMode::HongZhong};
 
 struct Scored {
     const char* what;
@@ -49,7 +49,7 @@ TEST(EvaluateSuit, WorkedScores) {
         SCOPED_TRACE(k.what);
         SeatRecord r = hand(k.tiles);
         // 痞子 mode, so that 中 counts as a plain honour.
-        HandEvaluator e(r, SpecialTiles{0x29, 0x28, 0x27, 3}, seen);
+        HandEvaluator e(r, SpecialTiles{0x29, 0x28, 0x27, SpecialMode::Pizi}, seen);
         e.countHandTiles();
         EXPECT_EQ(e.evaluateSuit(k.mode, *k.tiles.begin()), k.score);
     }
@@ -58,7 +58,7 @@ TEST(EvaluateSuit, WorkedScores) {
 TEST(EvaluateSuit, TakesOutTheLeastConnectedMeldAndSeenTilesCount) {
     TileTable seen{};
     SeatRecord r = hand({Wan(3), Wan(3), Wan(3), Wan(4), Wan(5)});
-    HandEvaluator e(r, Mode2, seen);
+    HandEvaluator e(r, HongZhongRoom, seen);
     e.countHandTiles();
     (void)e.evaluateSuit(0, Wan(3));
     // 3-4-5 out, the pair of 3 kept.
@@ -69,7 +69,7 @@ TEST(EvaluateSuit, TakesOutTheLeastConnectedMeldAndSeenTilesCount) {
     // Each seen tile of a leftover's kind costs two.
     SeatRecord lone = hand({Wan(5)});
     seen[2][5] = 3;
-    HandEvaluator seenEval(lone, Mode2, seen);
+    HandEvaluator seenEval(lone, HongZhongRoom, seen);
     seenEval.countHandTiles();
     EXPECT_EQ(seenEval.evaluateSuit(0, Wan(5)), -23 - 6);
 
@@ -82,14 +82,14 @@ TEST(EvaluateSuit, TakesOutTheLeastConnectedMeldAndSeenTilesCount) {
 TEST(CountHandTiles, LeavesSpecialTilesOutAndKeepsTheLowByte) {
     TileTable seen{};
     SeatRecord r = hand({0x29, HongZhong, 0x128, Wan(1)});
-    HandEvaluator e(r, Mode2, seen);
+    HandEvaluator e(r, HongZhongRoom, seen);
     e.countHandTiles();
     EXPECT_EQ(e.counts[1][9], 0);  // the wild tile
     EXPECT_EQ(e.counts[0][5], 0);  // 红中
     EXPECT_EQ(e.counts[1][8], 1);
     EXPECT_EQ(r.slots[6].tile, 0x28);
     // 痞子 mode leaves both 痞子 tiles out; any other mode counts nothing.
-    HandEvaluator pz(r, SpecialTiles{0x29, 0x28, Wan(1), 3}, seen);
+    HandEvaluator pz(r, SpecialTiles{0x29, 0x28, Wan(1), SpecialMode::Pizi}, seen);
     pz.countHandTiles();
     EXPECT_EQ(pz.counts[1][8] + pz.counts[2][1], 0);
     EXPECT_EQ(pz.counts[0][5], 1);
@@ -115,10 +115,10 @@ TEST(ChooseDiscard, BestRemainingHandEarlierSlotOnTiesSpecialTilesKept) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         SeatRecord r = hand(k.tiles);
-        HandEvaluator e(r, Mode2, seen);
+        HandEvaluator e(r, HongZhongRoom, seen);
         EXPECT_EQ(e.chooseDiscard(), k.discard);
     }
-    // Outside modes 2 and 3 no tile is examined: the last one goes.
+    // Outside the 红中 and 痞子 rooms no tile is examined: the last one goes.
     SeatRecord r = hand({Feng(3), Wan(2), Wan(3), Wan(4)});
     HandEvaluator e(r, SpecialTiles{}, seen);
     EXPECT_EQ(e.chooseDiscard(), Wan(4));
@@ -129,25 +129,25 @@ TEST(ShouldClaim, ChiPengAndKongDecisions) {
     // 吃 on 5 with 3 4 6 7: the shapes 3-4 and 6-7 score alike, so the
     // lowest shape is kept; partners are slots.
     SeatRecord r = hand({Wan(3), Wan(4), Wan(6), Wan(7), Feng(1), Feng(3)});
-    HandEvaluator e(r, Mode2, seen);
+    HandEvaluator e(r, HongZhongRoom, seen);
     (void)e.shouldClaim(1, Wan(5));
     EXPECT_EQ(e.partner1, 4);
     EXPECT_EQ(e.partner2, 5);
     // 碰 of a pair that joins nothing is worth the meld.
     r = hand({Tong(9), Tong(9), Feng(1), Feng(3), Wan(1)});
-    HandEvaluator p(r, Mode2, seen);
+    HandEvaluator p(r, HongZhongRoom, seen);
     EXPECT_TRUE(p.shouldClaim(2, Tong(9)));
     EXPECT_EQ(p.partner1, Tong(9));
     // 碰 on a tile the count leaves out, or without a pair, is declined.
     r = hand({HongZhong, HongZhong, Wan(1)});
-    HandEvaluator hz(r, Mode2, seen);
+    HandEvaluator hz(r, HongZhongRoom, seen);
     EXPECT_FALSE(hz.shouldClaim(2, HongZhong));
     r = hand({Tong(9), Wan(1)});
-    HandEvaluator single(r, Mode2, seen);
+    HandEvaluator single(r, HongZhongRoom, seen);
     EXPECT_FALSE(single.shouldClaim(2, Tong(9)));
     // No shape, no 吃.
     r = hand({Wan(1), Wan(9)});
-    HandEvaluator noShape(r, Mode2, seen);
+    HandEvaluator noShape(r, HongZhongRoom, seen);
     EXPECT_FALSE(noShape.shouldClaim(1, Wan(5)));
     EXPECT_EQ(noShape.partner1, 0);
 }
@@ -207,7 +207,7 @@ TEST(ShouldClaim, TheGainMustExceedTheThreshold) {
         seen[static_cast<std::size_t>(k.seenSuit)][static_cast<std::size_t>(k.seenRank)] = k.seenCount;
         // The gain as the claim test weighs it, from the evaluator's steps.
         SeatRecord g = hand(k.tiles);
-        HandEvaluator ge(g, Mode2, seen);
+        HandEvaluator ge(g, HongZhongRoom, seen);
         const int s = suitIndexOf(k.tile);
         const int r = k.tile & 15;
         int gain = -20000;
@@ -231,7 +231,7 @@ TEST(ShouldClaim, TheGainMustExceedTheThreshold) {
         EXPECT_EQ(gain - ge.evaluateSuit(0, k.tile), k.gain);
 
         SeatRecord h = hand(k.tiles);
-        HandEvaluator e(h, Mode2, seen);
+        HandEvaluator e(h, HongZhongRoom, seen);
         EXPECT_EQ(e.shouldClaim(k.kind, k.tile), k.claim);
     }
 }
@@ -240,11 +240,11 @@ TEST(ShouldGang, FloorOnTheWholeHand) {
     TileTable seen{};
     // Melds only: every suit scores 0 or more without bonuses.
     SeatRecord good = hand({Wan(1), Wan(2), Wan(3), Tong(4), Tong(5), Tong(6)});
-    HandEvaluator g(good, Mode2, seen);
+    HandEvaluator g(good, HongZhongRoom, seen);
     EXPECT_TRUE(g.shouldGang());
     // Scattered honours sink it below the floor.
     SeatRecord bad = hand({Feng(1), Feng(2), Feng(3), Feng(4)});
-    HandEvaluator b(bad, Mode2, seen);
+    HandEvaluator b(bad, HongZhongRoom, seen);
     EXPECT_FALSE(b.shouldGang());
     // The floor itself: −99 still lays the kong, −100 does not.
     struct Edge {
@@ -256,7 +256,7 @@ TEST(ShouldGang, FloorOnTheWholeHand) {
                           Edge{{Wan(5), Wan(3), Wan(5), 0x26, Wan(8), Tong(8), 0x21}, -100, false}}) {
         SCOPED_TRACE(k.sum);
         SeatRecord r = hand(k.tiles);
-        HandEvaluator e(r, Mode2, seen);
+        HandEvaluator e(r, HongZhongRoom, seen);
         int sum = 0;
         for (int t : {0x11, 0x21, Wan(1), Tong(1)}) {
             e.countHandTiles();

@@ -154,8 +154,8 @@ TEST_F(SideAction, SingleKongsGoOnTheirStacksOrOntoTheSeatsPeng) {
 // and a 痞子 room has 红中 kongs too: the watching table stacks and names a
 // 红中 laid alone by its tile, as its restore does.
 TEST_F(SideAction, AHongZhongLaidAloneIsStackedInEveryRoomKind) {
-    for (int kind : {0, 2, 3}) {
-        SCOPED_TRACE("room kind " + std::to_string(kind));
+    for (SpecialMode kind : {SpecialMode::None, SpecialMode::HongZhong, SpecialMode::Pizi}) {
+        SCOPED_TRACE("room kind " + std::to_string(static_cast<int>(kind)));
         c().table = table::TableState{};
         c().table.restoreDone = true;
         const SeatBit seats[4] = {1, 8, 4, 2};
@@ -165,8 +165,8 @@ TEST_F(SideAction, AHongZhongLaidAloneIsStackedInEveryRoomKind) {
         }
         c().table.specialMode = kind;
         c().table.wildTile = 0x29;
-        c().table.piziTile1 = kind == 3 ? Wan(2) : 0;
-        c().table.piziTile2 = kind == 3 ? Wan(3) : 0;
+        c().table.piziTile1 = kind == SpecialMode::Pizi ? Wan(2) : 0;
+        c().table.piziTile2 = kind == SpecialMode::Pizi ? Wan(3) : 0;
         auto lastBack = [&](int v) {
             auto& r = rec(v);
             return r.slots[static_cast<std::size_t>(r.firstConcealed + r.concealedCount - 1)].img;

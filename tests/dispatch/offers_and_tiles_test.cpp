@@ -319,7 +319,7 @@ TEST_F(OffersAndTiles, SpecialTilesAreStoredShownAndCounted) {
         ASSERT_FALSE(receive(specialTiles(0, 0x85, 0x43, k.mode, 0x29, 3)));
         EXPECT_EQ(t().wildTile, 0x85);
         EXPECT_EQ(t().piziTile1, 0x43);
-        EXPECT_EQ(t().specialMode, k.mode == 3 ? 3 : 2);
+        EXPECT_EQ(t().specialMode, k.mode == 3 ? SpecialMode::Pizi : SpecialMode::HongZhong) << "any other value";
         EXPECT_EQ(t().piziTile2, k.pizi2Stored);
         EXPECT_EQ(t().indicatorOffset, 3);
         EXPECT_EQ(t().lianLaiCount, 0);

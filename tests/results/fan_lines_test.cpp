@@ -72,14 +72,15 @@ TEST(FanLines, EveryHandPatternCodeHasItsExactLines) {
         EXPECT_EQ(huPatternLines(code), expected) << "code " << code;
         Lines items = expected;
         if (!items.empty()) items.emplace_back();
-        EXPECT_EQ(fanLines(rowsWith({{results::HuPattern, code}}), 2, 0), items) << "code " << code;
+        EXPECT_EQ(fanLines(rowsWith({{results::HuPattern, code}}), SpecialMode::HongZhong, 0), items)
+            << "code " << code;
     }
 }
 
 struct Case {
     const char* what;
     SettleRowsOfSeat rows;
-    int specialMode;
+    SpecialMode specialMode;
     int winnerPattern;
     Lines expected;
 };
@@ -87,36 +88,48 @@ struct Case {
 TEST(FanLines, RowsGiveTheirGroupsInOrder) {
     using namespace results;
     const std::vector<Case> cases = {
-        {"a plain loser gets nothing", rowsWith({}), 2, 1, {}},
-        {"豪华七对 with 碰碰胡", rowsWith({{QiDuiCode, 0x21}}), 2, 0, {"   豪华七对： ×2", "", "   碰碰胡：   ×2", ""}},
-        {"high nibble 6 has no line", rowsWith({{QiDuiCode, 0x61}}), 2, 0, {"   碰碰胡：   ×2", ""}},
+        {"a plain loser gets nothing", rowsWith({}), SpecialMode::HongZhong, 1, {}},
+        {"豪华七对 with 碰碰胡",
+         rowsWith({{QiDuiCode, 0x21}}),
+         SpecialMode::HongZhong,
+         0,
+         {"   豪华七对： ×2", "", "   碰碰胡：   ×2", ""}},
+        {"high nibble 6 has no line",
+         rowsWith({{QiDuiCode, 0x61}}),
+         SpecialMode::HongZhong,
+         0,
+         {"   碰碰胡：   ×2", ""}},
         {"pattern then kongs, count in full",
          rowsWith({{HuPattern, 3}, {SpecialGangCount, 2}, {BaoGangCount, 12}, {MingGangCount, 1}, {AnGangCount, 1}}),
-         3,
+         SpecialMode::Pizi,
          0,
          {"   清一色： ×2", "", "   痞子杠： 2 番", "   宝杠： 12 番", "   明杠： 1 番", "   暗杠： 1 番"}},
-        {"红中杠 in mode 2", rowsWith({{SpecialGangCount, 1}}), 2, 0, {"   红中杠： 1 番"}},
-        {"special kongs in another mode show nothing", rowsWith({{SpecialGangCount, 4}}), 0, 0, {}},
+        {"红中杠 in the 红中 room", rowsWith({{SpecialGangCount, 1}}), SpecialMode::HongZhong, 0, {"   红中杠： 1 番"}},
+        {"special kongs in neither room show nothing", rowsWith({{SpecialGangCount, 4}}), SpecialMode::None, 0, {}},
         {"硬胡 needs a pattern",
          rowsWith({{YingHuFlag, 1}, {HuPattern, 1}}),
-         2,
+         SpecialMode::HongZhong,
          0,
          {"   屁胡：   ×1", "", "   硬胡： 1 番"}},
         {"硬胡 without a pattern gives 开口 when flagged",
          rowsWith({{YingHuFlag, 1}, {KaiKouFlag, 1}}),
-         2,
+         SpecialMode::HongZhong,
          0,
          {"   开口:  1 番"}},
-        {"点炮 to a 屁胡 winner", rowsWith({{DianPaoFlag, 1}}), 2, 1, {" ", "   点炮    "}},
-        {"点炮 to any other pattern, or no winner", rowsWith({{DianPaoFlag, 1}}), 2, 0, {" ", "   点炮    1番"}},
+        {"点炮 to a 屁胡 winner", rowsWith({{DianPaoFlag, 1}}), SpecialMode::HongZhong, 1, {" ", "   点炮    "}},
+        {"点炮 to any other pattern, or no winner",
+         rowsWith({{DianPaoFlag, 1}}),
+         SpecialMode::HongZhong,
+         0,
+         {" ", "   点炮    1番"}},
         {"点炮 before 自摸; 自摸 reads the own pattern",
          rowsWith({{DianPaoFlag, 1}, {ZiMoFlag, 1}}),
-         2,
+         SpecialMode::HongZhong,
          1,
          {" ", "   点炮    ", " ", "   自摸    1番"}},
         {"自摸 on the own 屁胡",
          rowsWith({{ZiMoFlag, 1}, {HuPattern, 1}}),
-         2,
+         SpecialMode::HongZhong,
          0,
          {"   屁胡：   ×1", "", " ", "   自摸    "}},
     };

@@ -92,7 +92,7 @@ TEST(SettleRows, AmountsAndTextsDecodeFromTheRows) {
 Settlement wonHand() {
     Settlement s;
     s.juNum = 3;
-    s.specialMode = 2;
+    s.specialMode = SpecialMode::HongZhong;
     for (auto& rows : s.rows) rows[CoinMode] = 1;
     s.rows[1][HuPattern] = 1;
     setAmount(s.rows[1], HandScoreBytes, 100);

@@ -133,18 +133,25 @@ TEST_F(TableTiles, HandSearchesLookAtTheConcealedRangeOnly) {
 
 struct SortCase {
     const char* what;
-    int wild, mode, pizi1, pizi2;
+    int wild;
+    SpecialMode mode;
+    int pizi1, pizi2;
     std::vector<int> in, out;
     int wildCount, pizi1Count, pizi2Count;
 };
 
+// The room kinds, short enough for a case to fit on its line.
+constexpr SpecialMode NoRoom = SpecialMode::None;
+constexpr SpecialMode HongZhongRoom = SpecialMode::HongZhong;
+constexpr SpecialMode PiziRoom = SpecialMode::Pizi;
+
 const SortCase SortCases[] = {
-    {"no wild tile yet", -1, 0, 0, 0, {0x43, 0x25, 0x11, 0x89, 0x41}, {0x89, 0x41, 0x43, 0x25, 0x11}, 0, 0, 0},
-    {"wild 萬3", 0x43, 2, 0, 0, {0x43, 0x25, 0x11, 0x89, 0x41}, {0x43, 0x89, 0x41, 0x25, 0x11}, 1, 0, 0},
-    {"痞子 mode", 0x81, 3, 0x25, 0x15, {0x15, 0x25, 0x81, 0x49, 0x81}, {0x81, 0x81, 0x25, 0x15, 0x49}, 2, 1, 1},
+    {"no wild tile yet", -1, NoRoom, 0, 0, {0x43, 0x25, 0x11, 0x89, 0x41}, {0x89, 0x41, 0x43, 0x25, 0x11}, 0, 0, 0},
+    {"wild 萬3", 0x43, HongZhongRoom, 0, 0, {0x43, 0x25, 0x11, 0x89, 0x41}, {0x43, 0x89, 0x41, 0x25, 0x11}, 1, 0, 0},
+    {"痞子 mode", 0x81, PiziRoom, 0x25, 0x15, {0x15, 0x25, 0x81, 0x49, 0x81}, {0x81, 0x81, 0x25, 0x15, 0x49}, 2, 1, 1},
     {"痞子 outside 痞子 mode stay in suit order",
      0x81,
-     2,
+     HongZhongRoom,
      0x25,
      0x15,
      {0x15, 0x25, 0x81, 0x49},
@@ -154,7 +161,7 @@ const SortCase SortCases[] = {
      0},
     {"first 痞子 equals the wild tile",
      0x25,
-     3,
+     PiziRoom,
      0x25,
      0x15,
      {0x15, 0x25, 0x89, 0x25, 0x11, 0x15},
@@ -164,7 +171,7 @@ const SortCase SortCases[] = {
      2},
     {"second 痞子 equals the wild tile",
      0x81,
-     3,
+     PiziRoom,
      0x23,
      0x81,
      {0x81, 0x23, 0x49, 0x23, 0x81},
@@ -174,7 +181,7 @@ const SortCase SortCases[] = {
      2},
     {"both 痞子 codes equal",
      0x49,
-     3,
+     PiziRoom,
      0x15,
      0x15,
      {0x15, 0x49, 0x21, 0x15, 0x89},
@@ -184,7 +191,7 @@ const SortCase SortCases[] = {
      2},
     {"full hand with pairs",
      0x17,
-     3,
+     PiziRoom,
      0x12,
      0x88,
      {0x88, 0x12, 0x17, 0x11, 0x29, 0x21, 0x45, 0x45, 0x17, 0x88, 0x81, 0x29, 0x12, 0x23},
@@ -212,7 +219,7 @@ TEST_F(TableTiles, SortOrdersWildAndPiziFirstThenSuitAndRankWithoutLosingATile) 
             EXPECT_EQ(sortedIn, sortedOut) << "the same tiles, none lost, none doubled";
             const auto& r = t.custom[static_cast<std::size_t>(view)];
             EXPECT_EQ(r.wildCount, k.wildCount);
-            if (k.mode == 3) {
+            if (k.mode == SpecialMode::Pizi) {
                 EXPECT_EQ(r.pizi1Count, k.pizi1Count);
                 EXPECT_EQ(r.pizi2Count, k.pizi2Count);
             }
@@ -229,7 +236,7 @@ TEST_F(TableTiles, SortOrdersWildAndPiziFirstThenSuitAndRankWithoutLosingATile) 
 TEST_F(TableTiles, OnceTheWildTileIsKnownOnlyWrongFacesOfTheOwnHandAreRedrawn) {
     auto& t = c().table;
     t.wildTile = 0x43;
-    t.specialMode = 2;
+    t.specialMode = SpecialMode::HongZhong;
     deal(0, {0x43, 0x25, 0x11, 0x89, 0x41});
     // A face turned down meanwhile without a change of code is redrawn.
     table::setTileImage(c(), 40, table::standingBack(4));

@@ -60,7 +60,7 @@ void wonHand(mj::link::Client& c) {
     const int level[] = {0xB8, 0xDF, 0xBC, 0xB6};  // 高级
     for (int k = 0; k < 4; ++k) w[static_cast<std::size_t>(LevelText + k)] = level[k];
     r.otherSeatsNote = "包";
-    c.table.specialMode = 2;
+    c.table.specialMode = mj::SpecialMode::HongZhong;
     c.link.juNum = 1;
     r.settlementDue = true;
     showSettlement(c);
