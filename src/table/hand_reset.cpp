@@ -62,13 +62,11 @@ void resetHandDisplay(link::Client& c) {
     }
 }
 
-void resetTableForHand(link::Client& c) {
-    TableState& t = c.table;
-    const double sx = c.link.scaleX;
-    const double sy = c.link.scaleY;
+namespace {
 
-    // The tiles, the countdown, the claim buttons and choices, the compass and
-    // the banker marks of the last hand go.
+// The tiles, the countdown, the claim buttons and choices, the compass and
+// the banker marks of the last hand go.
+void hideLastHand(link::Client& c) {
     for (int i = 0; i < WallSize; ++i) hide(c, "MJ_Image", i);
     hide(c, "Time_Img");
     hide(c, "Number");
@@ -78,9 +76,12 @@ void resetTableForHand(link::Client& c) {
     hide(c, "Zhuang");
     for (int i = 0; i < 6; ++i) hide(c, "Chi", i);
     for (int i = 0; i < 5; ++i) hide(c, "Gang", i);
+}
 
-    // Every tile takes the lying size of its wall side.
-    setTileSizes(t, TileSizeSet::Lying, sx, sy);
+// Every tile takes the lying size of its wall side.
+void sizeWallTiles(link::Client& c) {
+    TableState& t = c.table;
+    setTileSizes(t, TileSizeSet::Lying, c.link.scaleX, c.link.scaleY);
     for (int s = 0; s < 4; ++s) {
         for (int i = 0; i < 34; ++i) {
             auto& x = tile(c, 34 * s + i);
@@ -88,7 +89,13 @@ void resetTableForHand(link::Client& c) {
             x.setHeight(t.tileH[static_cast<std::size_t>(s)]);
         }
     }
+}
 
+// The four sides' stacks of two, each side from its first stack on, in the
+// drawing order that makes the nearer tiles cover the farther ones.
+void buildWall(link::Client& c) {
+    const double sx = c.link.scaleX;
+    const double sy = c.link.scaleY;
     auto placeLower = [&](int s, int k) {
         auto& upper = tile(c, 34 * s + 2 * k);
         tile(c, 34 * s + 2 * k + 1).move(upper.left(), upper.top() + WallSides[s].drop * sy);
@@ -132,10 +139,14 @@ void resetTableForHand(link::Client& c) {
     }
     tile(c, 69).sendToBack();
     tile(c, 71).sendToBack();
+}
 
-    // Seat origins, stored as whole pixels.
+// Seat origins, stored as whole pixels.
+void placeSeatOrigins(link::Client& c) {
+    const double sx = c.link.scaleX;
+    const double sy = c.link.scaleY;
     for (int v = 0; v < 4; ++v) {
-        SeatRecord& r = t.custom[static_cast<std::size_t>(v)];
+        SeatRecord& r = c.table.custom[static_cast<std::size_t>(v)];
         r.handX = roundHalfEven(Origins[v].handX * sx);
         r.handY = roundHalfEven(Origins[v].handY * sy);
         r.discardX = roundHalfEven(Origins[v].discardX * sx);
@@ -143,8 +154,12 @@ void resetTableForHand(link::Client& c) {
         r.discardRowX = r.discardX;
         r.discardRowY = r.discardY;
     }
+}
 
-    // The consecutive-wild animation is cleared and put back in place.
+// The consecutive-wild animation is cleared and put back in place.
+void resetWildAnimation(link::Client& c) {
+    const double sx = c.link.scaleX;
+    const double sy = c.link.scaleY;
     for (const char* name : {"bombPlayer", "Img_bg"}) {
         if (ui::Control* x = c.mainForm.find(name)) {
             if (name != std::string_view("bombPlayer"))
@@ -154,6 +169,37 @@ void resetTableForHand(link::Client& c) {
             x->move(420 * sx, 270 * sy, 150 * sx, 150 * sy);
         }
     }
+}
+
+// The hand's stake, multiplier, dice and rule captions are hidden; a wealth
+// multiple in force stays shown.
+void hideHandCaptions(link::Client& c) {
+    if (ui::Control* difen = c.mainForm.find("lblDifen")) {
+        difen->setCaption("1");
+        difen->setVisible(false);
+    }
+    hide(c, "imgBeishu");
+    hide(c, "imgsezi", 0);
+    hide(c, "imgsezi", 1);
+    for (int i = 0; i < 3; ++i) hide(c, "lbfont", i);
+
+    if (c.table.isWealthMultiple == 0) {
+        if (ui::Control* w = c.mainForm.find("lbwealth")) {
+            w->setCaption("1");
+            w->setVisible(false);
+        }
+        hide(c, "Imgwealth");
+    }
+}
+
+}  // namespace
+
+void resetTableForHand(link::Client& c) {
+    hideLastHand(c);
+    sizeWallTiles(c);
+    buildWall(c);
+    placeSeatOrigins(c);
+    resetWildAnimation(c);
 
     // The props plug-in's part in the last hand's result is over.
     c.props.exitPluginAfterDraw = 0;
@@ -166,24 +212,7 @@ void resetTableForHand(link::Client& c) {
         bank->bringToFront();
     }
 
-    // The hand's stake, multiplier, dice and rule captions are hidden.
-    if (ui::Control* difen = c.mainForm.find("lblDifen")) {
-        difen->setCaption("1");
-        difen->setVisible(false);
-    }
-    hide(c, "imgBeishu");
-    hide(c, "imgsezi", 0);
-    hide(c, "imgsezi", 1);
-    for (int i = 0; i < 3; ++i) hide(c, "lbfont", i);
-
-    // A wealth multiple in force stays shown.
-    if (t.isWealthMultiple == 0) {
-        if (ui::Control* w = c.mainForm.find("lbwealth")) {
-            w->setCaption("1");
-            w->setVisible(false);
-        }
-        hide(c, "Imgwealth");
-    }
+    hideHandCaptions(c);
 }
 
 void resetRoundData(link::Client& c) {
