@@ -88,6 +88,136 @@ std::optional<double> parseDouble(std::string_view text) {
 }
 }  // namespace
 
+namespace {
+
+// The launch line's fields by their place, counted from 1 as `badField` counts
+// them. A spectator's line has the watched player's id where the connection
+// mode would stand.
+enum LaunchField : int {
+    FieldLoginName = 1,
+    FieldLoginPassword,
+    FieldServerHost,
+    FieldServerPort,
+    FieldRoomCaption,
+    FieldConnectMode,
+    FieldProxyHost,
+    FieldProxyPort,
+    FieldProxyUser,
+    FieldProxyPassword,
+    FieldCustomHall,
+    FieldHallTitle,
+    FieldWindowCaption,
+    FieldPropSwitch,
+    FieldPropLaunchArg,
+};
+constexpr int FieldWatchedId = FieldConnectMode;
+constexpr int LastField = FieldPropLaunchArg;
+
+// One field into the configuration; `rest` is the line after it. The first
+// field that does not convert is the one the result reports.
+void takeField(LaunchResult& r, int field, std::string_view f, std::string_view rest) {
+    LaunchConfig& c = r.config;
+    auto number = [&](int lo, int hi) -> std::optional<int> {
+        auto v = parseWholeNumber(f, lo, hi);
+        if (!v && r.error == LaunchError::None) {
+            r.error = LaunchError::BadNumber;
+            r.badField = field;
+        }
+        return v;
+    };
+    switch (field) {
+    case FieldLoginName:
+        c.loginName = std::string(f);
+        break;
+    case FieldLoginPassword:
+        c.loginPassword = std::string(f);
+        break;
+    case FieldServerHost:
+        c.serverHost = std::string(f);
+        break;
+    case FieldServerPort:
+        if (auto v = number(0, 65535)) c.serverPort = *v;
+        break;
+    case FieldRoomCaption:
+        c.roomCaption = std::string(f);
+        if (c.isSpectator) {
+            if (auto id = parseDouble(rest)) {
+                c.watchedUserId = *id;
+            } else if (r.error == LaunchError::None) {
+                r.error = LaunchError::BadWatchedId;
+                r.badField = FieldWatchedId;
+            }
+        }
+        break;
+    case FieldConnectMode:
+        if (auto v = number(-32768, 32767)) c.connectMode = *v;
+        break;
+    case FieldProxyHost:
+        c.proxyHost = std::string(f);
+        break;
+    case FieldProxyPort:
+        if (auto v = number(0, 65535)) c.proxyPort = *v;
+        break;
+    case FieldProxyUser:
+        c.proxyUser = std::string(f);
+        break;
+    case FieldProxyPassword:
+        c.proxyPassword = std::string(f);
+        break;
+    case FieldCustomHall:
+        c.customHallMode = leadingNumber(f) == 1.0;
+        break;
+    case FieldHallTitle:
+        c.hallTitle = std::string(f);
+        break;
+    case FieldWindowCaption:
+        c.windowCaption = std::string(f);
+        break;
+    case FieldPropSwitch:
+        if (auto v = number(-32768, 32767)) c.propSwitch = *v;
+        break;
+    case FieldPropLaunchArg:
+        if (auto v = number(-32768, 32767)) c.propLaunchArg = *v;
+        break;
+    default:
+        break;
+    }
+}
+
+// The login must fit the login message and reach the server intact, and the
+// proxy's credentials its single-byte fields; the first that does not is the
+// error.
+void checkCredentials(LaunchResult& r, const platform::TextCodec& codec) {
+    const LaunchConfig& c = r.config;
+    bool nameLossless = true;
+    bool passLossless = true;
+    const std::size_t nameBytes = codec.toGbk(c.loginName, &nameLossless).size();
+    const std::size_t passBytes = codec.toGbk(c.loginPassword, &passLossless).size();
+    if (nameBytes > LoginNameMaxBytes) {
+        r.error = LaunchError::NameTooLong;
+        r.badField = FieldLoginName;
+    } else if (passBytes > LoginPasswordMaxBytes) {
+        r.error = LaunchError::PasswordTooLong;
+        r.badField = FieldLoginPassword;
+    } else if (!nameLossless || !passLossless) {
+        r.error = LaunchError::LoginNotGbk;
+        r.badField = FieldLoginName;
+    } else if (c.proxyUser.size() > ProxyCredentialMaxBytes || c.proxyPassword.size() > ProxyCredentialMaxBytes) {
+        r.error = LaunchError::ProxyCredentialTooLong;
+        r.badField = c.proxyUser.size() > ProxyCredentialMaxBytes ? FieldProxyUser : FieldProxyPassword;
+    } else {
+        for (unsigned char ch : c.proxyUser + c.proxyPassword) {
+            if (ch >= 0x80) {
+                r.error = LaunchError::ProxyCredentialNotSingleByte;
+                r.badField = FieldProxyUser;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 LaunchResult parseLaunchLine(std::string_view rawLine, const platform::TextCodec& codec) {
     LaunchResult r;
     LaunchConfig& c = r.config;
@@ -99,77 +229,13 @@ LaunchResult parseLaunchLine(std::string_view rawLine, const platform::TextCodec
     c.isSpectator = line.back() != '$';
     std::string_view rest = line;
     bool hallTitleGiven = false;
-    for (int field = 1; field <= 15; ++field) {
+    for (int field = FieldLoginName; field <= LastField; ++field) {
         const auto dollar = rest.find('$');
         if (dollar == std::string_view::npos) continue;
         const std::string_view f = rest.substr(0, dollar);
         rest = rest.substr(dollar + 1);
-        auto number = [&](int lo, int hi) -> std::optional<int> {
-            auto v = parseWholeNumber(f, lo, hi);
-            if (!v && r.error == LaunchError::None) {
-                r.error = LaunchError::BadNumber;
-                r.badField = field;
-            }
-            return v;
-        };
-        switch (field) {
-        case 1:
-            c.loginName = std::string(f);
-            break;
-        case 2:
-            c.loginPassword = std::string(f);
-            break;
-        case 3:
-            c.serverHost = std::string(f);
-            break;
-        case 4:
-            if (auto v = number(0, 65535)) c.serverPort = *v;
-            break;
-        case 5:
-            c.roomCaption = std::string(f);
-            if (c.isSpectator) {
-                if (auto id = parseDouble(rest)) {
-                    c.watchedUserId = *id;
-                } else if (r.error == LaunchError::None) {
-                    r.error = LaunchError::BadWatchedId;
-                    r.badField = 6;
-                }
-            }
-            break;
-        case 6:
-            if (auto v = number(-32768, 32767)) c.connectMode = *v;
-            break;
-        case 7:
-            c.proxyHost = std::string(f);
-            break;
-        case 8:
-            if (auto v = number(0, 65535)) c.proxyPort = *v;
-            break;
-        case 9:
-            c.proxyUser = std::string(f);
-            break;
-        case 10:
-            c.proxyPassword = std::string(f);
-            break;
-        case 11:
-            c.customHallMode = leadingNumber(f) == 1.0;
-            break;
-        case 12:
-            c.hallTitle = std::string(f);
-            hallTitleGiven = true;
-            break;
-        case 13:
-            c.windowCaption = std::string(f);
-            break;
-        case 14:
-            if (auto v = number(-32768, 32767)) c.propSwitch = *v;
-            break;
-        case 15:
-            if (auto v = number(-32768, 32767)) c.propLaunchArg = *v;
-            break;
-        default:
-            break;
-        }
+        takeField(r, field, f, rest);
+        if (field == FieldHallTitle) hallTitleGiven = true;
     }
     // The hall title counts only in custom-hall mode, where an absent one is
     // empty: "no hall known".
@@ -179,31 +245,7 @@ LaunchResult parseLaunchLine(std::string_view rawLine, const platform::TextCodec
         c.hallTitle.clear();
 
     if (r.error != LaunchError::None) return r;
-    bool nameLossless = true;
-    bool passLossless = true;
-    const std::size_t nameBytes = codec.toGbk(c.loginName, &nameLossless).size();
-    const std::size_t passBytes = codec.toGbk(c.loginPassword, &passLossless).size();
-    if (nameBytes > LoginNameMaxBytes) {
-        r.error = LaunchError::NameTooLong;
-        r.badField = 1;
-    } else if (passBytes > LoginPasswordMaxBytes) {
-        r.error = LaunchError::PasswordTooLong;
-        r.badField = 2;
-    } else if (!nameLossless || !passLossless) {
-        r.error = LaunchError::LoginNotGbk;
-        r.badField = 1;
-    } else if (c.proxyUser.size() > ProxyCredentialMaxBytes || c.proxyPassword.size() > ProxyCredentialMaxBytes) {
-        r.error = LaunchError::ProxyCredentialTooLong;
-        r.badField = c.proxyUser.size() > ProxyCredentialMaxBytes ? 9 : 10;
-    } else {
-        for (unsigned char ch : c.proxyUser + c.proxyPassword) {
-            if (ch >= 0x80) {
-                r.error = LaunchError::ProxyCredentialNotSingleByte;
-                r.badField = 9;
-                break;
-            }
-        }
-    }
+    checkCredentials(r, codec);
     return r;
 }
 
