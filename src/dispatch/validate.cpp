@@ -59,17 +59,51 @@ int dealRounds(int tilesPerSeat) {
     return std::min(rounds, MaxDealRounds);
 }
 
+namespace {
+
+void checkDealtTiles(Checker& c) {
+    const int rounds = dealRounds(c.value(1));
+    for (int i = 0; i < 4 * rounds; ++i) {
+        const std::size_t at = wire::Body + 2 * static_cast<std::size_t>(i);
+        c.tile("dealt tile " + std::to_string(i), c.byte(at + 1) * 16 + c.byte(at));
+    }
+}
+
+// The tiles an action names, as far as its kind reads them.
+void checkActionTiles(Checker& c, int op) {
+    switch (op) {
+    case OpPass:
+    case OpHu:
+        for (int k = 1; k <= 3; ++k) c.tileOrNone("action tile " + std::to_string(k), c.value(k));
+        break;
+    case OpChi:
+    case OpPeng:
+        c.tile("action tile 1", c.value(1));
+        c.tile("action tile 2", c.value(2));
+        c.tileOrNone("action tile 3", c.value(3));
+        break;
+    case OpMingGang:
+    case OpAnGang:
+    case OpSingleGang:
+        c.tileOrNone("action tile 1", c.value(1));
+        c.tileOrNone("action tile 2", c.value(2));
+        c.tile("action tile 3", c.value(3));
+        break;
+    default:
+        // An action the client does not know still counts as a seat's
+        // answer, like a pass; no field of it is read.
+        break;
+    }
+}
+
+}  // namespace
+
 std::optional<std::string> findMalformedField(const WireMessage& m, const CmdInfo& info, SeatBit ownSeat) {
     Checker c(m, info);
     switch (info.cmd) {
-    case CmdDealTiles: {
-        const int rounds = dealRounds(c.value(1));
-        for (int i = 0; i < 4 * rounds; ++i) {
-            const std::size_t at = wire::Body + 2 * static_cast<std::size_t>(i);
-            c.tile("dealt tile " + std::to_string(i), c.byte(at + 1) * 16 + c.byte(at));
-        }
+    case CmdDealTiles:
+        checkDealtTiles(c);
         break;
-    }
     case CmdDiscard:
         c.seat();
         c.tile("discarded tile", c.value(3));
@@ -84,34 +118,10 @@ std::optional<std::string> findMalformedField(const WireMessage& m, const CmdInf
         c.seat();
         if ((info.seat & 15) == ownSeat && ownSeat != 0) c.tile("drawn tile", c.value(3));
         break;
-    case CmdPlayerAction: {
+    case CmdPlayerAction:
         c.seat();
-        const int op = c.value(0);
-        switch (op) {
-        case OpPass:
-        case OpHu:
-            for (int k = 1; k <= 3; ++k) c.tileOrNone("action tile " + std::to_string(k), c.value(k));
-            break;
-        case OpChi:
-        case OpPeng:
-            c.tile("action tile 1", c.value(1));
-            c.tile("action tile 2", c.value(2));
-            c.tileOrNone("action tile 3", c.value(3));
-            break;
-        case OpMingGang:
-        case OpAnGang:
-        case OpSingleGang:
-            c.tileOrNone("action tile 1", c.value(1));
-            c.tileOrNone("action tile 2", c.value(2));
-            c.tile("action tile 3", c.value(3));
-            break;
-        default:
-            // An action the client does not know still counts as a seat's
-            // answer, like a pass; no field of it is read.
-            break;
-        }
+        checkActionTiles(c, c.value(0));
         break;
-    }
     case CmdHandGold:
     case CmdHandDetail:
         c.seat();
