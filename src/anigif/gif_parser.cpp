@@ -76,6 +76,85 @@ ParsedGif refused(ParseEnd why) {
     return g;
 }
 
+// The looping count of a NETSCAPE2.0 application block; any other
+// application block is stepped over. False when the data ends inside it.
+bool readApplication(Reader& in, ParsedGif& g) {
+    /* 1 size (11), 11 "NETSCAPE2.0", then sub-block: 1 length (3), 1 id, 2 count LE */
+    const uint8_t size = in.byte();
+    if (in.eof) return false;
+    const std::size_t idAt = in.pos;
+    const bool netscape = size == 11 && in.matchesIgnoringCase(idAt, "netscape2.0");
+    if (netscape) {
+        in.pos += size;
+        const uint8_t length = in.byte();
+        if (length == 3) {
+            in.byte();
+            const uint16_t count = in.word();
+            if (in.eof) return false;
+            g.loops = count;
+        } else if (!in.eof) {
+            --in.pos;
+        }
+        if (in.eof) return false;
+    } else {
+        --in.pos;  // the size byte starts the sub-block chain
+    }
+    in.skipSubBlocks();
+    return true;
+}
+
+// The next frame's disposal, delay and transparency, into `pending`. False
+// when the data ends inside the block.
+bool readGraphicControl(Reader& in, const ParsedGif& g, FrameRecord& pending) {
+    /* 1 size (4), 1 packed: bits 2-4 disposal, bit 0 transparency,
+       2 delay in 1/100 s LE, 1 transparent index, then the terminator */
+    pending = FrameRecord{};
+    const uint8_t size = in.byte();
+    if (in.eof || in.pos + size > in.data.size()) return false;
+    const std::size_t blockEnd = in.pos + size;
+    // A block shorter than its four fields says nothing reliable; it is
+    // stepped over like any other, honouring its own size byte.
+    if (size >= 4) {
+        const uint8_t packed = in.byte();
+        const uint16_t delay = in.word();
+        const uint8_t index = in.byte();
+        uint8_t disposal = (packed >> 2) & 7;
+        if (disposal > 3 || (disposal == 3 && g.frames.empty())) disposal = 0;
+        pending.disposal = static_cast<Disposal>(disposal);
+        pending.delayMs = int32_t{delay} * 10;
+        pending.hasTransparency = packed & 1;
+        pending.transparentIndex = pending.hasTransparency ? index : 0;
+    }
+    in.pos = blockEnd;
+    in.skipSubBlocks();
+    return true;
+}
+
+// An extension after its introducer. False when the data ends inside it.
+bool readExtension(Reader& in, ParsedGif& g, FrameRecord& pending) {
+    const uint8_t label = in.byte();
+    if (in.eof) return false;
+    if (label == Application) return readApplication(in, g);
+    if (label == GraphicControl) return readGraphicControl(in, g, pending);
+    in.skipSubBlocks();  // comment, plain text, unknown labels
+    return true;
+}
+
+// The frame joins the picture, which grows to hold it, unless the picture or
+// all frames together would pass the limits.
+bool addFrame(ParsedGif& g, const FrameRecord& f, int64_t& totalPixels, const Limits& limits) {
+    const int64_t right = int64_t{f.left} + f.width, bottom = int64_t{f.top} + f.height;
+    const int64_t width = std::max<int64_t>(g.width, right), height = std::max<int64_t>(g.height, bottom);
+    totalPixels += int64_t{f.width} * f.height;
+    if (width > limits.maxSide || height > limits.maxSide || width * height > limits.maxLogicalPixels ||
+        totalPixels > limits.maxTotalFramePixels || g.frames.size() >= limits.maxFrames)
+        return false;
+    g.width = static_cast<int32_t>(width);
+    g.height = static_cast<int32_t>(height);
+    g.frames.push_back(f);
+    return true;
+}
+
 }  // namespace
 
 std::string_view toString(ParseEnd end) {
@@ -135,55 +214,7 @@ ParsedGif parseGif(std::span<const uint8_t> bytes, const Limits& limits) {
         if (in.eof) return finish(ParseEnd::EndOfData);
         if (b == 0) continue;  // stray zeros between blocks
         if (b == Extension) {
-            const uint8_t label = in.byte();
-            if (in.eof) return finish(ParseEnd::EndOfData);
-            if (label == Application) {
-                /* 1 size (11), 11 "NETSCAPE2.0", then sub-block: 1 length (3), 1 id, 2 count LE */
-                const uint8_t size = in.byte();
-                if (in.eof) return finish(ParseEnd::EndOfData);
-                const std::size_t idAt = in.pos;
-                const bool netscape = size == 11 && in.matchesIgnoringCase(idAt, "netscape2.0");
-                if (netscape) {
-                    in.pos += size;
-                    const uint8_t length = in.byte();
-                    if (length == 3) {
-                        in.byte();
-                        const uint16_t count = in.word();
-                        if (in.eof) return finish(ParseEnd::EndOfData);
-                        g.loops = count;
-                    } else if (!in.eof) {
-                        --in.pos;
-                    }
-                    if (in.eof) return finish(ParseEnd::EndOfData);
-                } else {
-                    --in.pos;  // the size byte starts the sub-block chain
-                }
-                in.skipSubBlocks();
-            } else if (label == GraphicControl) {
-                /* 1 size (4), 1 packed: bits 2-4 disposal, bit 0 transparency,
-                   2 delay in 1/100 s LE, 1 transparent index, then the terminator */
-                pending = FrameRecord{};
-                const uint8_t size = in.byte();
-                if (in.eof || in.pos + size > bytes.size()) return finish(ParseEnd::EndOfData);
-                const std::size_t blockEnd = in.pos + size;
-                // A block shorter than its four fields says nothing reliable; it is
-                // stepped over like any other, honouring its own size byte.
-                if (size >= 4) {
-                    const uint8_t packed = in.byte();
-                    const uint16_t delay = in.word();
-                    const uint8_t index = in.byte();
-                    uint8_t disposal = (packed >> 2) & 7;
-                    if (disposal > 3 || (disposal == 3 && g.frames.empty())) disposal = 0;
-                    pending.disposal = static_cast<Disposal>(disposal);
-                    pending.delayMs = int32_t{delay} * 10;
-                    pending.hasTransparency = packed & 1;
-                    pending.transparentIndex = pending.hasTransparency ? index : 0;
-                }
-                in.pos = blockEnd;
-                in.skipSubBlocks();
-            } else {
-                in.skipSubBlocks();  // comment, plain text, unknown labels
-            }
+            if (!readExtension(in, g, pending)) return finish(ParseEnd::EndOfData);
             continue;
         }
         if (b != Image) return finish(ParseEnd::Trailer);
@@ -215,15 +246,7 @@ ParsedGif parseGif(std::span<const uint8_t> bytes, const Limits& limits) {
         in.skipSubBlocks();
         f.chunkLength = in.pos - f.chunkStart;
 
-        const int64_t right = int64_t{f.left} + f.width, bottom = int64_t{f.top} + f.height;
-        const int64_t width = std::max<int64_t>(g.width, right), height = std::max<int64_t>(g.height, bottom);
-        totalPixels += int64_t{f.width} * f.height;
-        if (width > limits.maxSide || height > limits.maxSide || width * height > limits.maxLogicalPixels ||
-            totalPixels > limits.maxTotalFramePixels || g.frames.size() >= limits.maxFrames)
-            return refused(ParseEnd::TooLarge);
-        g.width = static_cast<int32_t>(width);
-        g.height = static_cast<int32_t>(height);
-        g.frames.push_back(f);
+        if (!addFrame(g, f, totalPixels, limits)) return refused(ParseEnd::TooLarge);
     }
 }
 
