@@ -42,6 +42,34 @@ inline void copyString(const uint8_t* s, uint8_t* d, std::size_t len) {
 constexpr std::size_t Origin = 256;
 constexpr std::size_t Slack = 16;
 
+// Gathers the data of all sub-blocks into one run, so the reader never stops
+// at a block boundary, and pads it with zeros. Returns the data's length.
+std::size_t gatherSubBlocks(std::span<const uint8_t> subBlocks, std::vector<uint8_t>& packed) {
+    if (packed.size() < subBlocks.size() + Padding) packed.resize(subBlocks.size() + Padding);
+    std::size_t dataLen = 0;
+    for (std::size_t at = 0; at < subBlocks.size();) {
+        const std::size_t len = subBlocks[at];
+        if (len == 0) break;
+        const std::size_t take = std::min(len, subBlocks.size() - at - 1);
+        std::memcpy(packed.data() + dataLen, subBlocks.data() + at + 1, take);
+        dataLen += take;
+        at += len + 1;
+    }
+    std::memset(packed.data() + dataLen, 0, Padding);
+    return dataLen;
+}
+
+// The work buffer, kept between frames, made large enough for `pixels`
+// indices; the byte values are written once.
+uint8_t* prepareWork(std::vector<uint8_t>& work, std::size_t pixels) {
+    if (work.empty()) {
+        work.resize(Origin);
+        for (std::size_t k = 0; k < Origin; ++k) work[k] = static_cast<uint8_t>(k);
+    }
+    if (work.size() < Origin + pixels + Slack) work.resize(Origin + pixels + Slack);
+    return work.data();
+}
+
 }  // namespace
 
 std::string_view toString(LzwEnd end) {
@@ -61,26 +89,8 @@ std::string_view toString(LzwEnd end) {
 LzwResult LzwDecoder::decode(std::span<const uint8_t> subBlocks, int minCodeSize, std::span<uint8_t> out) {
     if (minCodeSize < 2 || minCodeSize > 8) return {0, LzwEnd::BadCodeSize};
 
-    // Gather the data of all sub-blocks into one run, so the reader never stops at
-    // a block boundary.
-    if (packed_.size() < subBlocks.size() + Padding) packed_.resize(subBlocks.size() + Padding);
-    std::size_t dataLen = 0;
-    for (std::size_t at = 0; at < subBlocks.size();) {
-        const std::size_t len = subBlocks[at];
-        if (len == 0) break;
-        const std::size_t take = std::min(len, subBlocks.size() - at - 1);
-        std::memcpy(packed_.data() + dataLen, subBlocks.data() + at + 1, take);
-        dataLen += take;
-        at += len + 1;
-    }
-    std::memset(packed_.data() + dataLen, 0, Padding);
-
-    if (work_.empty()) {
-        work_.resize(Origin);
-        for (std::size_t k = 0; k < Origin; ++k) work_[k] = static_cast<uint8_t>(k);
-    }
-    if (work_.size() < Origin + out.size() + Slack) work_.resize(Origin + out.size() + Slack);
-    uint8_t* const w = work_.data();
+    const std::size_t dataLen = gatherSubBlocks(subBlocks, packed_);
+    uint8_t* const w = prepareWork(work_, out.size());
     const std::size_t end = Origin + out.size();
     std::size_t o = Origin;
 
