@@ -48,13 +48,67 @@ Taken takeFromWall(TableState& t, int count) {
     return {img, false};
 }
 
-void takeTiles(link::Client& c, Table table, SeatBit seatBit, int count, const std::array<int, 4>& values) {
+// Every old tile of the own hand back to its place, lowering one the mouse
+// raised, before a draw once the wild tile is known.
+void settleOwnHand(link::Client& c, Table table, int drawnAt, double width) {
     TableState& t = c.table;
+    SeatRecord& r = t.custom[0];
+    for (int k = r.firstConcealed; k < drawnAt; ++k) {
+        if (ui::Control* x = tileControl(c, r.slots[static_cast<std::size_t>(k)].img))
+            x->move(r.handX + k * width, r.handY);
+    }
+    if (table == Table::Player && !t.drawFromHead) sortAndDrawHand(c, 0, r.concealedCount - 1);
+}
+
+// Where another seat's standing tile `i` goes; a drawn tile stands apart
+// by a gap.
+struct Spot {
+    double left;
+    double top;
+};
+Spot otherSeatSpot(const link::Client& c, int v, int i, double width, bool gap) {
+    const SeatRecord& r = c.table.custom[static_cast<std::size_t>(v)];
     const double sx = c.link.scaleX;
     const double sy = c.link.scaleY;
+    switch (v) {
+    case 1:
+        return {r.handX - 5 * sx * i, r.handY + i * width / 2 + (gap ? 10 * sy : 0)};
+    case 2:
+        return {r.handX - i * width - (gap ? 10 * sx : 0), static_cast<double>(r.handY)};
+    default:
+        return {r.handX - 5 * sx * (i + 1), r.handY - (i + 1) * width / 2 - (gap ? 10 * sy : 0)};
+    }
+}
+
+// A complete hand before the wild tile is known turns over once and is
+// sorted (on the spectator table it stays face down).
+void turnOverCompleteHand(link::Client& c, Table table) {
+    TableState& t = c.table;
+    SeatRecord& r = t.custom[0];
+    for (int k = r.firstConcealed; k < r.firstConcealed + r.concealedCount; ++k)
+        setTileImage(c, r.slots[static_cast<std::size_t>(k)].img, standingBack(0));
+    if (table == Table::Player) {
+        link::sleepSeconds(c.p.clock, 1);
+        sortAndDrawHand(c, 0, r.concealedCount);
+    } else {
+        link::sleepSeconds(c.p.clock, 0.8);
+    }
+}
+
+// The local seat's wild-tile kongs stay over the left seat's hand.
+void raiseOwnWildKongs(link::Client& c) {
+    TableState& t = c.table;
+    const int baoGangs = t.custom[0].baoGangs;
+    for (int k = 0; k < baoGangs && 4 + k < static_cast<int>(t.singleGangImg[0].size()); ++k) {
+        if (ui::Control* x = tileControl(c, t.singleGangImg[0][static_cast<std::size_t>(4 + k)])) x->bringToFront();
+    }
+}
+
+void takeTiles(link::Client& c, Table table, SeatBit seatBit, int count, const std::array<int, 4>& values) {
+    TableState& t = c.table;
     const int v = viewPos(t.custom[0].seat, seatBit);
     SeatRecord& r = t.custom[static_cast<std::size_t>(v)];
-    setTileSizes(t, TileSizeSet::Standing, sx, sy);
+    setTileSizes(t, TileSizeSet::Standing, c.link.scaleX, c.link.scaleY);
     int i = r.firstConcealed + r.concealedCount;
     r.concealedCount += count;
 
@@ -66,14 +120,7 @@ void takeTiles(link::Client& c, Table table, SeatBit seatBit, int count, const s
     const bool watchedShown = !c.link.launch.isSpectator || c.dispatch.player[0].showHandFlag != 0;
     const bool showFaces = table == Table::Player || watchedShown;
 
-    if (v == 0 && single && wildKnown) {
-        // Every old tile back to its place, lowering one the mouse raised.
-        for (int k = r.firstConcealed; k < i; ++k) {
-            if (ui::Control* x = tileControl(c, r.slots[static_cast<std::size_t>(k)].img))
-                x->move(r.handX + k * width, r.handY);
-        }
-        if (table == Table::Player && !t.drawFromHead) sortAndDrawHand(c, 0, r.concealedCount - 1);
-    }
+    if (v == 0 && single && wildKnown) settleOwnHand(c, table, i, width);
 
     for (int j = 0; j < count; ++j, ++i) {
         const Taken taken = takeFromWall(t, count);
@@ -91,51 +138,19 @@ void takeTiles(link::Client& c, Table table, SeatBit seatBit, int count, const s
         }
         const bool gap =
             table == Table::Player && (taken.fromTail || (single && (wildKnown || r.concealedCount == 14)));
-        double left = 0;
-        double top = 0;
-        switch (v) {
-        case 1:
-            left = r.handX - 5 * sx * i;
-            top = r.handY + i * width / 2 + (gap ? 10 * sy : 0);
-            break;
-        case 2:
-            left = r.handX - i * width - (gap ? 10 * sx : 0);
-            top = r.handY;
-            break;
-        default:
-            left = r.handX - 5 * sx * (i + 1);
-            top = r.handY - (i + 1) * width / 2 - (gap ? 10 * sy : 0);
-            break;
-        }
+        const Spot spot = otherSeatSpot(c, v, i, width, gap);
         setTileImage(c, taken.img, standingBack(v));
         if (!x) continue;
-        x->move(left, top, width, height);
+        x->move(spot.left, spot.top, width, height);
         if (v == 1) x->bringToFront();
         if (v == 3) x->sendToBack();
     }
 
-    // A complete hand before the wild tile is known turns over once and is
-    // sorted (on the spectator table it stays face down).
     const bool complete = r.concealedCount == 14 || (r.concealedCount == 13 && t.custom[0].isBanker == 0);
     const bool sideMayTurn = table == Table::Player || (watchedShown && (!c.link.launch.isSpectator || t.restoreDone));
-    if (v == 0 && single && t.wildTile < 0 && complete && sideMayTurn) {
-        for (int k = r.firstConcealed; k < r.firstConcealed + r.concealedCount; ++k)
-            setTileImage(c, r.slots[static_cast<std::size_t>(k)].img, standingBack(0));
-        if (table == Table::Player) {
-            link::sleepSeconds(c.p.clock, 1);
-            sortAndDrawHand(c, 0, r.concealedCount);
-        } else {
-            link::sleepSeconds(c.p.clock, 0.8);
-        }
-    }
+    if (v == 0 && single && t.wildTile < 0 && complete && sideMayTurn) turnOverCompleteHand(c, table);
 
-    if (v == 1) {
-        // The local seat's wild-tile kongs stay over the left seat's hand.
-        const int baoGangs = t.custom[0].baoGangs;
-        for (int k = 0; k < baoGangs && 4 + k < static_cast<int>(t.singleGangImg[0].size()); ++k) {
-            if (ui::Control* x = tileControl(c, t.singleGangImg[0][static_cast<std::size_t>(4 + k)])) x->bringToFront();
-        }
-    }
+    if (v == 1) raiseOwnWildKongs(c);
     t.drawFromHead = true;
 }
 
