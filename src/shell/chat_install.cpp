@@ -12,7 +12,7 @@ void showSpeakBubble(link::Client& c, int view, const std::string& phrase) {
     auto& box = chatWindows(c).bubbles[static_cast<std::size_t>(view)];
     if (!box) {
         box = std::make_unique<SpeakBox>(c.p.clock, c.mainForm, c.link.scaleX, c.link.scaleY, view);
-        if (c.shell.attachForm) c.shell.attachForm(box->form);
+        if (c.shell.windowHost) c.shell.windowHost->attach(box->form);
     }
     box->showMe(view, phrase, BubblePeak, BubbleFadeIn, BubbleFadeOut, BubbleHold);
     box->form.setVisible(true);

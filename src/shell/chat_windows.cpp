@@ -18,7 +18,7 @@ constexpr std::string_view PhraseTip = "双击后发送你想说的话";
 constexpr ui::Color PhraseBack{0xC0, 0xFF, 0xFF};  // &H00FFFFC0 is blue-green-red
 
 void attach(link::Client& c, ui::Form& f) {
-    if (c.shell.attachForm) c.shell.attachForm(f);
+    if (c.shell.windowHost) c.shell.windowHost->attach(f);
 }
 
 void makeTranslucent(link::Client& c, ui::Form& f) {

@@ -2,15 +2,11 @@
 // read and write.
 #pragma once
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/clock.h"
-
-namespace mj::ui {
-class Form;
-}
+#include "platform/window_host.h"
 
 namespace mj::shell {
 
@@ -48,10 +44,9 @@ struct ShellState {
     std::shared_ptr<ChatWindows> chatWindows;
     // The exit dialogs, the settings dialog and the player card, made on first use.
     std::shared_ptr<ShellWindows> windows;
-    // Gives a pop-up window made after start-up to the window host, and takes
-    // it back before it is destroyed.
-    std::function<void(ui::Form&)> attachForm;
-    std::function<void(ui::Form&)> detachForm;
+    // The window host the pop-ups made after start-up are given to; none while
+    // the client runs without windows (the tests).
+    platform::WindowHost* windowHost = nullptr;
 };
 
 }  // namespace mj::shell

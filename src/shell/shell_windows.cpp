@@ -27,10 +27,10 @@ ShellWindows::ShellWindows(link::Client& c)
     });
     for (LazyForm* f : {&frmExit, &frmOtherExit, &vosSet, &information}) {
         f->onMade = [&c](ui::Form& form) {
-            if (c.shell.attachForm) c.shell.attachForm(form);
+            if (c.shell.windowHost) c.shell.windowHost->attach(form);
         };
         f->onDestroy = [&c](ui::Form& form) {
-            if (c.shell.detachForm) c.shell.detachForm(form);
+            if (c.shell.windowHost) c.shell.windowHost->detach(form);
         };
         f->onRetired = [this] { reaper->setEnabled(true); };
     }

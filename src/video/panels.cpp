@@ -144,7 +144,7 @@ void build(link::Client& c, int view, Panel& p) {
     skin.onMouseDown = drag;
     f.onMouseDown = drag;
     f.onUnload = [&c, view] { unloadPanel(c, view); };
-    if (c.shell.attachForm) c.shell.attachForm(f);
+    if (c.shell.windowHost) c.shell.windowHost->attach(f);
 }
 
 // Form_Load: the panel at its normal size, neither placed nor shown.

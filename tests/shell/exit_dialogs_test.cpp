@@ -145,6 +145,22 @@ TEST_F(ExitDialogTest, BackToTheHallSendsNoLeaveMessage) {
     EXPECT_EQ(sim.hall.restored, std::vector<platform::WindowHandle>{HallWindow});
 }
 
+// The window host gives a pop-up its window when the pop-up is made and takes
+// it back only when the unloaded pop-up is destroyed, after its handlers ran.
+TEST_F(ExitDialogTest, APopUpHasItsWindowFromItsMakingUntilItIsDestroyed) {
+    platform::sim::SimWindowHost host;
+    client->shell.windowHost = &host;
+    const ui::Form& first = windows().frmExit.get();
+    EXPECT_EQ(host.attached, std::vector<const ui::Form*>{&first});
+    windows().frmExit.get().setVisible(true);
+    EXPECT_EQ(host.attached.size(), 1u) << "given once";
+    windows().frmExit.unload();
+    EXPECT_TRUE(host.detached.empty()) << "kept until collected";
+    EXPECT_FALSE(run(platform::Millis(50)));
+    EXPECT_EQ(host.detached, std::vector<const ui::Form*>{&first});
+    client->shell.windowHost = nullptr;
+}
+
 TEST_F(ExitDialogTest, AHandStartTakesAnOpenQuestionAway) {
     windows().frmExit.get().setVisible(true);
     shell::unloadExitDialog(*client);

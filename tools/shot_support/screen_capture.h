@@ -50,8 +50,7 @@ inline bool shootScreen(const std::string& path, int w, int h) {
 // it makes later, and lays a hand's wall on the table.
 inline void showLive(ShotTable& shot, platform::win32::FormHost& host) {
     auto& c = shot.client;
-    c.shell.attachForm = [&host](ui::Form& f) { host.attach(f); };
-    c.shell.detachForm = [&host](ui::Form& f) { host.detach(f); };
+    c.shell.windowHost = &host;
     host.attach(c.mainForm);
     c.mainForm.move(0, 0);
     c.mainForm.setVisible(true);

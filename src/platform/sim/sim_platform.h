@@ -16,6 +16,7 @@
 #include "platform/sim/sim_picture_decoder.h"
 #include "platform/sim/sim_resources.h"
 #include "platform/sim/sim_sound.h"
+#include "platform/window_host.h"
 
 namespace mj::platform::sim {
 
@@ -271,6 +272,16 @@ public:
 
 private:
     SimClock& clock_;
+};
+
+// The window host in memory: every form given to it and taken back, in order.
+class SimWindowHost : public WindowHost {
+public:
+    void attach(ui::Form& form) override { attached.push_back(&form); }
+    void detach(ui::Form& form) override { detached.push_back(&form); }
+
+    std::vector<const ui::Form*> attached;
+    std::vector<const ui::Form*> detached;
 };
 
 // Everything together, for tests.

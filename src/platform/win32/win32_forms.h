@@ -11,6 +11,7 @@
 
 #include "platform/controls.h"
 #include "platform/win32/win32_native_controls.h"
+#include "platform/window_host.h"
 
 namespace mj::platform::win32 {
 
@@ -45,14 +46,14 @@ private:
     int w_ = 0, h_ = 0;
 };
 
-class FormHost {
+class FormHost : public WindowHost {
 public:
     FormHost();
-    ~FormHost();
+    ~FormHost() override;
     // Shows the form as a window while it is visible; the form must outlive the
     // host or be detached first.
-    void attach(ui::Form& form);
-    void detach(ui::Form& form);
+    void attach(ui::Form& form) override;
+    void detach(ui::Form& form) override;
     [[nodiscard]] HWND windowOf(const ui::Form& form) const;
     // Called with what a control's event handler threw: no exception may cross
     // the window procedure. Without it the error is dropped.
