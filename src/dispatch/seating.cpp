@@ -469,9 +469,73 @@ void onPlayerReady(link::Client& c) {
     resetWhenOthersReady(c);
 }
 
-void onPlayerLeft(link::Client& c) {
+namespace {
+
+// The leaver's view empties: the ready mark, face and captions, the record,
+// the video and the plug-in's user; the message strip says who left when.
+void emptyLeaversView(link::Client& c, int v) {
     SeatingState& s = c.dispatch.seating;
     table::TableState& t = c.table;
+    c.link.readySent = false;
+    if (s.playerCount > 0) --s.playerCount;
+    hide(c, "OK", v);
+    if (ui::Control* tou = find(c, "Tou", v)) tou->setPicture({});
+    for (const char* label : {"Nid", "Cash", "Level"}) setCaption(c, label, v, "");
+
+    const auto now = c.p.clock.timeOfDay();
+    c.sysmsg[0]->clear();
+    c.sysmsg[0]->addItem(c.dispatch.player[at(v)].nickName + LeftTheGameText + std::to_string(now.hour) + ":" +
+                         std::to_string(now.minute) + ":" + std::to_string(now.second));
+    c.sysmsg[1]->clear();
+
+    s.otherName[at(v)].clear();
+    t.custom[at(v)].name.clear();
+    c.dispatch.player[at(v)] = PlayerInfo{};
+    closeSeatVideo(c, v, SeatPanel::Hide);
+    if (c.props.loaded()) c.props.propDll->clearUser(v);
+    if (t.isWealthMultiple != 0) t.wealthByView[at(v)] = 0;
+    showWealthMultiple(c);
+}
+
+// A plug-in waiting to start over once a game has been played does so now,
+// giving the faces back to the table.
+void reinitPluginIfPending(link::Client& c) {
+    if (!c.props.loaded() || c.dispatch.gameStarted == 0 || !c.dispatch.propReinitPending) return;
+    c.dispatch.propReinitPending = false;
+    for (int k = 1; k <= 3; ++k) {
+        c.props.propDll->recState(2, false, k);
+        if (ui::Control* tou = find(c, "Tou", k)) tou->setVisible(true);
+    }
+    (void)c.props.propDll->ainit(PluginSettingsFile);
+}
+
+void disconnectLeaversVideo(link::Client& c, const std::string& name) {
+    if (!c.p2pSocket || name.empty()) return;
+    for (int slot = 1; slot <= 3; ++slot) {
+        if (c.p2pSocket->userId(slot) != name) continue;
+        c.p2pSocket->disconnectUser(slot);
+        // The frame counter belongs to the slot, whichever view it served.
+        c.video.videoThrottle[at(slot)] = 0;
+    }
+}
+
+// A player leaving while the next hand was awaited starts the countdown to
+// it again; either way the next hand is awaited from now on.
+void restartNextHandWait(link::Client& c) {
+    table::TableState& t = c.table;
+    if (t.nextHandPending) {
+        t.nextHandPending = false;
+        t.anNiuState[2] = false;
+        c.link.inGame = false;
+        c.link.readySent = false;
+        if (!c.link.launch.isSpectator) startNextHandCountdown(c, (c.link.info.value[1] & 0xFF) == 1);
+    }
+    t.nextHandPending = true;
+}
+
+}  // namespace
+
+void onPlayerLeft(link::Client& c) {
     closeSeatChangeScreen(c);
     hide(c, "WebBrowser2");
 
@@ -482,59 +546,18 @@ void onPlayerLeft(link::Client& c) {
     }
 
     for (int v = 1; v <= 3 && !name.empty(); ++v) {
-        if (t.custom[at(v)].name != name) continue;
-        c.link.readySent = false;
-        if (s.playerCount > 0) --s.playerCount;
-        hide(c, "OK", v);
-        if (ui::Control* tou = find(c, "Tou", v)) tou->setPicture({});
-        for (const char* label : {"Nid", "Cash", "Level"}) setCaption(c, label, v, "");
-
-        const auto now = c.p.clock.timeOfDay();
-        c.sysmsg[0]->clear();
-        c.sysmsg[0]->addItem(c.dispatch.player[at(v)].nickName + LeftTheGameText + std::to_string(now.hour) + ":" +
-                             std::to_string(now.minute) + ":" + std::to_string(now.second));
-        c.sysmsg[1]->clear();
-
-        s.otherName[at(v)].clear();
-        t.custom[at(v)].name.clear();
-        c.dispatch.player[at(v)] = PlayerInfo{};
-        closeSeatVideo(c, v, SeatPanel::Hide);
-        if (c.props.loaded()) c.props.propDll->clearUser(v);
-        if (t.isWealthMultiple != 0) t.wealthByView[at(v)] = 0;
-        showWealthMultiple(c);
+        if (c.table.custom[at(v)].name == name) emptyLeaversView(c, v);
     }
 
-    if (c.props.loaded() && c.dispatch.gameStarted != 0 && c.dispatch.propReinitPending) {
-        c.dispatch.propReinitPending = false;
-        for (int k = 1; k <= 3; ++k) {
-            c.props.propDll->recState(2, false, k);
-            if (ui::Control* tou = find(c, "Tou", k)) tou->setVisible(true);
-        }
-        (void)c.props.propDll->ainit(PluginSettingsFile);
-    }
+    reinitPluginIfPending(c);
 
     // The seats are given again by the next round of names, which starts a
     // new seating cycle.
-    for (auto& r : t.custom) r.seat = 0;
+    for (auto& r : c.table.custom) r.seat = 0;
     endSeatingCycle(c);
 
-    if (c.p2pSocket && !name.empty()) {
-        for (int slot = 1; slot <= 3; ++slot) {
-            if (c.p2pSocket->userId(slot) != name) continue;
-            c.p2pSocket->disconnectUser(slot);
-            // The frame counter belongs to the slot, whichever view it served.
-            c.video.videoThrottle[at(slot)] = 0;
-        }
-    }
-
-    if (t.nextHandPending) {
-        t.nextHandPending = false;
-        t.anNiuState[2] = false;
-        c.link.inGame = false;
-        c.link.readySent = false;
-        if (!c.link.launch.isSpectator) startNextHandCountdown(c, (c.link.info.value[1] & 0xFF) == 1);
-    }
-    t.nextHandPending = true;
+    disconnectLeaversVideo(c, name);
+    restartNextHandWait(c);
     if (!c.timerKeepAlive->enabled()) c.timerKeepAlive->setEnabled(true);
 
     if (c.link.launch.isSpectator) {
