@@ -39,6 +39,21 @@ bool parseIpv4(std::string_view host, std::uint8_t out[4]) {
     return true;
 }
 
+// The length of the connect reply whose first five bytes are held: the
+// header, the bound address of its type and the port; 0 for an unknown type.
+std::size_t connectReplyLength(const std::vector<std::uint8_t>& reply) {
+    switch (reply[3]) {
+    case AtypIpv4:
+        return 4 + 4 + 2;
+    case AtypName:
+        return 4 + 1 + reply[4] + 2;
+    case AtypIpv6:
+        return 4 + 16 + 2;
+    default:
+        return 0;
+    }
+}
+
 std::string_view failureText(Socks5Error e) {
     switch (e) {
     case Socks5Error::MethodRefused:
@@ -175,22 +190,11 @@ Socks5Handshake::Output Socks5Handshake::feed(std::span<const std::uint8_t> byte
                 break;
             }
             if (pending_.size() < 5) return out;
-            std::size_t whole = 0;
-            switch (pending_[3]) {
-            case AtypIpv4:
-                whole = 4 + 4 + 2;
-                break;
-            case AtypName:
-                whole = 4 + 1 + pending_[4] + 2;
-                break;
-            case AtypIpv6:
-                whole = 4 + 16 + 2;
-                break;
-            default:
+            const std::size_t whole = connectReplyLength(pending_);
+            if (whole == 0) {
                 fail(Socks5Error::BadReply);
                 break;
             }
-            if (step_ == Socks5Step::Failed) break;
             if (pending_.size() < whole) return out;
             used = whole;
             step_ = Socks5Step::Done;
