@@ -79,8 +79,10 @@ void loadDesignPictures(Client& c);
 
 }  // namespace
 
-void buildTableDesign(Client& c) {
-    ui::PictureBox& t = *c.pic1;
+namespace {
+
+// The wild-tile group, the own face and the other seats' video frames.
+void designSeats(ui::PictureBox& t) {
     designImage(t, "Img_bg", -1, 420, 270, 150, 150, true, false);
     designImage(t, "QuVei", -1, 890, 100, 124, 107, true, true);
     designImage(t, "QV_Image", -1, 902, 146, 33, 49, true, false);
@@ -91,6 +93,10 @@ void buildTableDesign(Client& c) {
         auto& v = ensureComponent(t, "videoView", "vshow", i);
         v.setVisible(false);
     }
+}
+
+// Each view's strip of video tool buttons and its video-on icon.
+void designVideoTools(ui::PictureBox& t) {
     for (int v = 0; v < 4; ++v) {
         auto& strip = ensure<ui::PictureBox>(t, "PicLocal", v);
         strip.move(0, 0, v == 0 ? 87 : 145, 17);
@@ -102,6 +108,11 @@ void buildTableDesign(Client& c) {
         }
         designImage(t, "ImgShow", v, 0, 0, 16, 14, true, false);
     }
+}
+
+// The first toolbar button, the own seat's captions and ready mark, the store
+// button and the room caption's strip.
+void designOwnSeat(Client& c, ui::PictureBox& t) {
     designImage(t, "AnNiu", 0, 573, 730, 50, 30, false, true);
     designLabel(t, "Nid", 0, 161, 25, 10.5, White);
     designLabel(t, "Cash", 0, 161, 17, 9, Gold);
@@ -116,6 +127,10 @@ void buildTableDesign(Client& c) {
     c.location->bringToFront();
     designImage(t, "imgword1", -1, 640, 659, 57, 13, true, true);
     designImage(t, "imgword2", -1, 640, 675, 57, 13, true, true);
+}
+
+// The compass, the claim buttons, the tiles and the dice.
+void designPlayArea(Client& c, ui::PictureBox& t) {
     designImage(t, "ZhiNan", -1, 9, 112, 79, 81, true, false);
     designImage(t, "Operation", 0, 358, 461, 50, 71, true, false);
     designImage(t, "MJ_Image", 0, 0, 0, 41, 57, true, false);
@@ -123,6 +138,10 @@ void buildTableDesign(Client& c) {
     // hidden, as a small screen sends the table area to the back.
     auto& die = designImage(c.mainForm, "SZ_Image", 0, 0, 0, 40 * 15, 40 * 15, true, false);
     die.sendToBack();
+}
+
+// The chat input and button, the banner and the seat-change screen.
+void designChatAndPages(ui::PictureBox& t) {
     ensure<ui::TextBox>(t, "Chat", -1).setBackColor({0xf4, 0xf0, 0xe0});
     // No words of its own: the table picture carries them under the area.
     designLabel(t, "Lbchat", -1, 25, 33, 9, White);
@@ -136,6 +155,11 @@ void buildTableDesign(Client& c) {
     shuffleCaption.setVisible(false);
     ensureComponent(t, "webPage", "WebBrowser2", -1).move(136, 555, 113, 58);
     t.find("WebBrowser2")->setVisible(false);
+}
+
+// The own camera with its hover frame, and the stake, multiplier, dice and
+// rule captions.
+void designCameraAndCaptions(ui::PictureBox& t) {
     ensureComponent(t, "camera", "vcap1", -1).setVisible(false);
     designLabel(t, "Proponeself", -1, 100, 118, 9, White);
     designImage(t, "imgBeishu", -1, 6, 256, 80, 29, true, false);
@@ -145,9 +169,11 @@ void buildTableDesign(Client& c) {
     for (int i = 0; i < 2; ++i) designImage(t, "imgsezi", i, 18 + 32 * i, 230, 24, 24, true, false);
     const char* rules[3] = {"骰子点数加倍", "最少金币定倍数", "个人金币数封顶"};
     for (int i = 0; i < 3; ++i) designLabel(t, "lbfont", i, 179, 27, 12, Gold, rules[i]).setVisible(false);
+}
 
-    // Controls of the claims, shell, props and animation subsystems that the
-    // per-hand reset and the shows hide, clear or move.
+// Controls of the claims, shell, props and animation subsystems that the
+// per-hand reset and the shows hide, clear or move.
+void designSubsystemControls(ui::PictureBox& t) {
     // The banker mark and its wind, side by side below the left seat's face;
     // the small table moves both to the same places scaled.
     designImage(t, "Host", -1, 6, 193, 24, 24, true, false);
@@ -159,6 +185,21 @@ void buildTableDesign(Client& c) {
     ensureComponent(t, "animatedGif", "bombPlayer", -1).setVisible(false);
     for (int i = 0; i < 2; ++i) designImage(t, "Sai_Image", i, 0, 0, 40, 40, true, false);
     designImage(t, "ImgProp", 0, 0, 0, 60, 60, true, false);
+}
+
+}  // namespace
+
+// The order of the steps matters: a new control goes in front of those made
+// before it.
+void buildTableDesign(Client& c) {
+    ui::PictureBox& t = *c.pic1;
+    designSeats(t);
+    designVideoTools(t);
+    designOwnSeat(c, t);
+    designPlayArea(c, t);
+    designChatAndPages(t);
+    designCameraAndCaptions(t);
+    designSubsystemControls(t);
     loadDesignPictures(c);
 }
 
