@@ -20,6 +20,15 @@ void onChat(link::Client& c) {
     info.seat = static_cast<std::uint8_t>(table::viewPos(c.table.custom[0].seat, static_cast<SeatBit>(info.seat & 15)));
 }
 
+CommandHandler& serverDispatcher() {
+    class Dispatcher : public CommandHandler {
+    public:
+        void handle(link::Client& c) override { dispatchServerCommand(c); }
+    };
+    static Dispatcher dispatcher;
+    return dispatcher;
+}
+
 void dispatchServerCommand(link::Client& c) {
     const CmdInfo& info = c.link.info;
     if (auto why = findMalformedField(c.link.msg, info, c.table.custom[0].seat)) {

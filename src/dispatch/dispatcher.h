@@ -13,6 +13,17 @@ namespace mj::dispatch {
 // handler goes to the props plug-in when it is loaded and is dropped otherwise.
 void dispatchServerCommand(link::Client& c);
 
+// Where the tick's receive task hands each decoded message. The client holds
+// the dispatcher's own (serverDispatcher); a test may hold one that notes what
+// the tick handed over and when.
+class CommandHandler {
+public:
+    virtual ~CommandHandler() = default;
+    virtual void handle(link::Client& c) = 0;
+};
+// The handler that runs dispatchServerCommand.
+[[nodiscard]] CommandHandler& serverDispatcher();
+
 // The handlers, one per handled command.
 // Adds `n` to the seen count of the tile's kind; a code that is no tile has
 // no count and is refused with a log line.

@@ -13,6 +13,7 @@
 #include "anigif/gif_player.h"
 #include "claims/claims_state.h"
 #include "dispatch/dispatch_state.h"
+#include "dispatch/dispatcher.h"
 #include "link/launch_line.h"
 #include "link/leave.h"
 #include "link/proxy.h"
@@ -184,9 +185,8 @@ public:
 
     void log(std::string_view line) { p.process.log(line); }
 
-    // Seams for the handlers other subsystems provide; each defaults to the
-    // smallest behaviour the client needs until that subsystem fills it.
-    std::function<void(Client&)> dispatchServerCommand;
+    // Runs each decoded server message's handler.
+    dispatch::CommandHandler* commandHandler = &dispatch::serverDispatcher();
 
 private:
     void buildMainFormDesign();

@@ -169,9 +169,7 @@ void Client::receiveTask() {
                 link.echoByte[0] = link.msg[wire::Echo];
                 link.echoByte[1] = link.msg[wire::Echo + 1];
             }
-            if (dispatchServerCommand) {
-                trapped("dispatch", [this] { dispatchServerCommand(*this); });
-            }
+            trapped("dispatch", [this] { commandHandler->handle(*this); });
         }
     }
     link.recvTask.ticks = link.recvRing.hasMessage() ? 1 : 0;

@@ -30,7 +30,6 @@
 namespace mj::link {
 
 void installSubsystems(Client& client) {
-    client.dispatchServerCommand = &dispatch::dispatchServerCommand;
     installReconnect(client);
     table::installTable(client);
     results::installResults(client);

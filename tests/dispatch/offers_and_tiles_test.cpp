@@ -372,22 +372,37 @@ struct HandlerRun {
     Millis start{-1}, end{-1};
 };
 
+// Runs the client's own handler, noting when it ran for the messages of one command.
+class TimedHandler : public dispatch::CommandHandler {
+public:
+    TimedHandler(dispatch::CommandHandler& inner, platform::Clock& clock, int cmd, HandlerRun& run)
+        : inner_(inner), clock_(clock), cmd_(cmd), run_(run) {}
+    void handle(link::Client& c) override {
+        const bool timed = c.link.info.cmd == cmd_;
+        if (timed) run_.start = clock_.monotonic();
+        inner_.handle(c);
+        if (timed) run_.end = clock_.monotonic();
+    }
+
+private:
+    dispatch::CommandHandler& inner_;
+    platform::Clock& clock_;
+    int cmd_;
+    HandlerRun& run_;
+};
+
 class LianLai : public OffersAndTiles {
 protected:
     // Dispatches the message, noting when its handler ran, and lets the
     // client run on for a while afterwards.
     HandlerRun dispatchTimed(const WireMessage& m) {
         HandlerRun r;
-        auto inner = client->dispatchServerCommand;
-        client->dispatchServerCommand = [&](link::Client& c) {
-            const bool timed = c.link.info.cmd == m[wire::Cmd];
-            if (timed) r.start = sim.clock.monotonic();
-            inner(c);
-            if (timed) r.end = sim.clock.monotonic();
-        };
+        dispatch::CommandHandler* inner = client->commandHandler;
+        TimedHandler timed(*inner, sim.clock, m[wire::Cmd], r);
+        client->commandHandler = &timed;
         deliver(m);
         EXPECT_FALSE(run(Millis(15000)));
-        client->dispatchServerCommand = inner;
+        client->commandHandler = inner;
         return r;
     }
     anigif::GifPlayer& player() { return *client->bombPlayer; }

@@ -2,11 +2,23 @@
 // it from a launch line and to drive the tick.
 #pragma once
 #include <optional>
+#include <vector>
 
+#include "dispatch/dispatcher.h"
 #include "support/client_test.h"
 #include "support/messages.h"
 
 namespace mj::test {
+
+// Notes the command of each message the tick hands over, in place of its handler.
+class CommandRecorder : public dispatch::CommandHandler {
+public:
+    explicit CommandRecorder(std::vector<int>& commands) : commands_(commands) {}
+    void handle(link::Client& c) override { commands_.push_back(c.link.info.cmd); }
+
+private:
+    std::vector<int>& commands_;
+};
 
 class ClientFixture : public ClientTest {
 protected:

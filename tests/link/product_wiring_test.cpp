@@ -24,7 +24,6 @@ Seam seam(std::string name, F link::Client::*member) {
 std::vector<Seam> filledSeams() {
     using C = link::Client;
     return {
-        seam("dispatchServerCommand", &C::dispatchServerCommand),
         {"video event bridges",
          [](const C& c) { return c.video.socketEvents != nullptr && c.video.cameraEvents != nullptr; }},
         {"video timers",

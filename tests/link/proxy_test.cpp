@@ -182,9 +182,10 @@ class ProxyLinkTest : public ClientFixture {
 protected:
     static constexpr char Line[] = "zhang$pw$10.0.0.5$443$Room$5$127.0.0.1$1080$gamer$s3cret$0$$$0$0$";
     std::vector<int> dispatched;
+    CommandRecorder recorder{dispatched};
     void SetUp() override {
         ClientFixture::SetUp();
-        client->dispatchServerCommand = [this](link::Client& c) { dispatched.push_back(c.link.info.cmd); };
+        client->commandHandler = &recorder;
     }
     void startAccepted() {
         sim.clock.post([this] { sim.socket.acceptConnection(); });

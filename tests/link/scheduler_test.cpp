@@ -11,9 +11,10 @@ using platform::Millis;
 class TickTest : public ClientFixture {
 protected:
     std::vector<int> dispatched;
+    CommandRecorder recorder{dispatched};
     void SetUp() override {
         ClientFixture::SetUp();
-        client->dispatchServerCommand = [this](link::Client& c) { dispatched.push_back(c.link.info.cmd); };
+        client->commandHandler = &recorder;
         ASSERT_FALSE(start("zhang$pw$127.0.0.1$9000$"));
         sim.socket.acceptConnection();
         ASSERT_FALSE(run(Millis(200)));  // the login goes out
@@ -499,7 +500,10 @@ TEST_F(CountdownTest, ReadyCountdownOpensAPendingSeatChangeWithoutSeats) {
 }
 
 TEST_F(TickTest, ExceptionInATaskTakesTheFatalPath) {
-    client->dispatchServerCommand = [](link::Client&) { throw std::runtime_error("boom"); };
+    struct Failing : dispatch::CommandHandler {
+        void handle(link::Client&) override { throw std::runtime_error("boom"); }
+    } failing;
+    client->commandHandler = &failing;
     deliver(message(UnhandledCmd));
     EXPECT_EQ(run(Millis(200)), 1);
     EXPECT_TRUE(sim.process.logged("fatal: dispatch: boom"));
