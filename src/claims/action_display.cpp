@@ -339,7 +339,7 @@ SingleKind classify(const table::TableState& t, int tile, bool sideTable) {
 }
 
 // The seat's counter of that kind and the first column of its group.
-std::pair<int*, int> stackOf(const table::TableState& t, SeatRecord& r, SingleKind kind) {
+std::pair<int*, int> stackOf(SeatRecord& r, SingleKind kind) {
     switch (kind) {
     case SingleKind::HongZhong:
         return {&r.hongZhongGangs, 0};
@@ -352,7 +352,6 @@ std::pair<int*, int> stackOf(const table::TableState& t, SeatRecord& r, SingleKi
     case SingleKind::Kai:
         break;
     }
-    (void)t;
     return {nullptr, 0};
 }
 
@@ -504,8 +503,9 @@ double watchedMeldLeft(link::Client& c, int s) {
 // A single-tile kong: the tile goes onto its kind's stack beside the hand, or
 // for a 开杠 onto the seat's own 碰. On the player table everything is checked
 // before anything moves, so a kong the table cannot hold leaves the row as it
-// was. The watching table lays the seat's last row image, never hidden, before
-// it looks for the 碰, and its caller restacks the side stacks after the row.
+// was. The watching table lays the seat's last row image, never hidden, even
+// when it then finds no 碰 to put it on, and its caller restacks the side
+// stacks after the row.
 void singleKong(link::Client& c, int view, const std::array<int, 3>& tiles, bool sideTable = false) {
     table::TableState& t = c.table;
     // The replacement tile comes from the back whatever the table makes of
@@ -516,7 +516,7 @@ void singleKong(link::Client& c, int view, const std::array<int, 3>& tiles, bool
     const int tile = tiles[2] & 0xFF;
     const int work = r.meldEnd - 2;
     const SingleKind kind = classify(t, tile, sideTable);
-    const auto [counter, firstColumn] = stackOf(t, r, kind);
+    const auto [counter, firstColumn] = stackOf(r, kind);
     // Only slots before the working one are read, so the laying below leaves
     // the 碰 found here as it was.
     const int middle = kind == SingleKind::Kai ? pengMiddle(r, view, tile).value_or(-1) : -1;

@@ -4,15 +4,10 @@
 #include "dispatch/commands.h"
 #include "dispatch/validate.h"
 #include "link/client.h"
-#include "link/general.h"
+#include "props/props_bridge.h"
 #include "table/tiles.h"
 
 namespace mj::dispatch {
-
-void forwardToPlugin(link::Client& c) {
-    if (!c.props.loaded()) return;
-    c.props.propDll->recMsg(std::vector<std::uint8_t>(c.link.msg.begin(), c.link.msg.end()));
-}
 
 void onChat(link::Client& c) {
     // The decoder has shown the line; here the sender becomes a view.
@@ -83,11 +78,11 @@ void dispatchServerCommand(link::Client& c) {
         // The hand-end score information is announced only to a loaded plug-in.
         if (!c.props.loaded()) return;
         c.props.scoreInfoReady = true;
-        return forwardToPlugin(c);
+        return props::relayToProps(c, c.link.msg);
     case CmdPropMsg44:
     case CmdPropItem:
     default:
-        return forwardToPlugin(c);
+        return props::relayToProps(c, c.link.msg);
     }
 }
 

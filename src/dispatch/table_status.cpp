@@ -76,8 +76,6 @@ void endWatching(link::Client& c) {
     c.p.process.endProcess(0);
 }
 
-void showNotice(link::Client& c, const std::string& text) { shell::showOtherExit(c, text); }
-
 // Centred over the main window itself (not over the table picture, where the
 // toolbar puts the boards), visible and in front.
 void showBoardCentred(link::Client& c, ui::Form* board) {
@@ -174,7 +172,7 @@ void playersQuit(link::Client& c) {
                          std::to_string(now.second));
     c.sysmsg[1]->addItem(names + QuitAdviceText);
     showBoardCentred(c, c.results.hero.get());
-    showNotice(c, QuitNoticePrefix + names + QuitNoticeSuffix);
+    shell::showOtherExit(c, QuitNoticePrefix + names + QuitNoticeSuffix);
     c.p.socket.close();
     link::leaveTable(c);
     endWatching(c);
@@ -223,7 +221,7 @@ void outOfGold(link::Client& c) {
 
     if (!own.empty()) {
         l.leaveAfterGame = true;
-        showNotice(c, (l.msg[11] & ownSeat) != 0 ? ChangeRoomText : TakeAllowanceText);
+        shell::showOtherExit(c, (l.msg[11] & ownSeat) != 0 ? ChangeRoomText : TakeAllowanceText);
         if (c.props.propResultMode == 1) {
             c.props.exitPluginAfterDraw = -1;
         } else if (c.props.propGameDllState > 0) {

@@ -14,6 +14,7 @@
 #include "props/props_bridge.h"
 #include "shell/chat_filter.h"
 #include "shell/chat_install.h"
+#include "shell/chat_windows.h"
 #include "shell/window_frame.h"
 #include "video/video_install.h"
 
@@ -521,10 +522,8 @@ public:
     void showSpeakBubble(int view, const std::string& phrase) override {
         shell::showSpeakBubbleIgnoringErrors(c_, view, phrase);
     }
-    // The plug-in is handed its messages only while it is loaded.
-    void relayToProps(const WireMessage& msg) override {
-        if (c_.props.loaded()) props::relayToProps(c_, msg);
-    }
+    // Dropped while the plug-in is not loaded.
+    void relayToProps(const WireMessage& msg) override { props::relayToProps(c_, msg); }
     void log(std::string_view line) override { c_.log(line); }
 
 private:

@@ -86,9 +86,6 @@ std::optional<double> parseDouble(std::string_view text) {
     if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
-}  // namespace
-
-namespace {
 
 // The launch line's fields by their place, counted from 1 as `badField` counts
 // them. A spectator's line has the watched player's id where the connection

@@ -25,7 +25,8 @@ void countdownTick(ReconnectState& r) {
     r.attemptTimer->setEnabled(true);
 }
 
-void attemptTick(Client& c, ReconnectState& r) {
+void attemptTick(Client& c) {
+    ReconnectState& r = c.reconnect;
     if (c.p.socket.state() == platform::SocketState::Connected) {
         r.attemptTimer->setEnabled(false);
         r.awaitingReply = true;
@@ -97,7 +98,7 @@ void startReconnect(Client& c) {
 void installReconnect(Client& c) {
     c.reconnect.countdownTimer = c.p.clock.createTimer(CountdownInterval, [&c] { countdownTick(c.reconnect); });
     c.reconnect.attemptTimer =
-        c.p.clock.createTimer(AttemptInterval, [&c] { c.trapped("reconnect", [&c] { attemptTick(c, c.reconnect); }); });
+        c.p.clock.createTimer(AttemptInterval, [&c] { c.trapped("reconnect", [&c] { attemptTick(c); }); });
 }
 
 }  // namespace mj::link

@@ -9,7 +9,7 @@
 #include "props/prop_requests.h"
 #include "results/amount_text.h"
 #include "results/results_install.h"
-#include "shell/chat_install.h"
+#include "shell/chat_windows.h"
 
 namespace mj::props {
 

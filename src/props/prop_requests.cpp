@@ -7,7 +7,7 @@
 #include "link/client.h"
 #include "link/general.h"
 #include "props/box_phase.h"
-#include "shell/chat_install.h"
+#include "shell/chat_windows.h"
 #include "shell/keys.h"
 #include "shell/player_card.h"
 

@@ -4,6 +4,7 @@
 #include "link/client.h"
 #include "shell/chat_input.h"
 #include "shell/chat_windows.h"
+#include "shell/shell_windows.h"
 
 namespace mj::shell {
 
@@ -12,7 +13,7 @@ void showSpeakBubble(link::Client& c, int view, const std::string& phrase) {
     auto& box = chatWindows(c).bubbles[static_cast<std::size_t>(view)];
     if (!box) {
         box = std::make_unique<SpeakBox>(c.p.clock, c.mainForm, c.link.scaleX, c.link.scaleY, view);
-        if (c.shell.windowHost) c.shell.windowHost->attach(box->form);
+        giveToWindowHost(c, box->form);
     }
     box->showMe(view, phrase, BubblePeak, BubbleFadeIn, BubbleFadeOut, BubbleHold);
     box->form.setVisible(true);
@@ -21,11 +22,6 @@ void showSpeakBubble(link::Client& c, int view, const std::string& phrase) {
 
 void showSpeakBubbleIgnoringErrors(link::Client& c, int view, const std::string& phrase) {
     c.ignoringErrors("speech bubble", [&] { showSpeakBubble(c, view, phrase); });
-}
-
-void loadChatWindows(link::Client& c) {
-    ensureTalkLoaded(c);
-    ensureHuifuLoaded(c);
 }
 
 void bubblesOnResize(link::Client& c) {

@@ -1,5 +1,5 @@
-// chat_install.h: the chat's place in the running client: the speech bubbles,
-// the chat windows a received line needs, and the chat's hooks.
+// chat_install.h: the chat's place in the running client: the speech bubbles
+// and the chat's hooks.
 #pragma once
 #include <string>
 
@@ -14,16 +14,13 @@ void showSpeakBubble(link::Client& c, int view, const std::string& phrase);
 // The bubble as a received line shows it: a fault is logged and dropped, so
 // the line itself still reaches the history.
 void showSpeakBubbleIgnoringErrors(link::Client& c, int view, const std::string& phrase);
-// Loads the history and quick-phrase windows before a received line or a
-// plug-in's system line needs them.
-void loadChatWindows(link::Client& c);
 // The main window's resize: bubbles hidden while it is minimised, reset once
 // a hand has been played.
 void bubblesOnResize(link::Client& c);
 // The main window's unload: the bubbles go with it.
 void closeBubbles(link::Client& c);
 
-// Connects the chat box, the chat windows, the filter and the bubbles.
+// Connects the chat box and the chat windows' click areas.
 void installChat(link::Client& c);
 
 }  // namespace mj::shell

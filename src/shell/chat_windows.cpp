@@ -8,6 +8,7 @@
 #include "link/picture_resources.h"
 #include "shell/chat_input.h"
 #include "shell/keys.h"
+#include "shell/shell_windows.h"
 
 namespace mj::shell {
 namespace {
@@ -16,10 +17,6 @@ constexpr double Twips = 15.0;
 constexpr std::string_view ChatIni = "chat.ini";
 constexpr std::string_view PhraseTip = "双击后发送你想说的话";
 constexpr ui::Color PhraseBack{0xC0, 0xFF, 0xFF};  // &H00FFFFC0 is blue-green-red
-
-void attach(link::Client& c, ui::Form& f) {
-    if (c.shell.windowHost) c.shell.windowHost->attach(f);
-}
 
 void makeTranslucent(link::Client& c, ui::Form& f) {
     if (chatWindows(c).layeredPopups) setWindowAlpha(f, PopupAlpha);
@@ -97,7 +94,7 @@ void ensureTalkLoaded(link::Client& c) {
     makeTranslucent(c, talk);
     // Screen position from the main window's size alone, as on first load.
     talk.move(c.mainForm.width() * 0.30, c.mainForm.height() * 0.66);
-    attach(c, talk);
+    giveToWindowHost(c, talk);
 }
 
 ui::ListBox& talkHistory(link::Client& c) {
@@ -127,7 +124,7 @@ void ensureHuifuLoaded(link::Client& c) {
     addBackground(c, f, link::DesignPicture::PhraseWindow);
     addCloseStrip(f);
     makeTranslucent(c, f);
-    attach(c, f);
+    giveToWindowHost(c, f);
 
     c.phrases1.clear();
     c.phrases2.clear();
@@ -136,6 +133,11 @@ void ensureHuifuLoaded(link::Client& c) {
         readPhrases(c, "Phrase1", *w.list1, c.phrases1);
         readPhrases(c, "Phrase2", *w.list2, c.phrases2);
     });
+}
+
+void loadChatWindows(link::Client& c) {
+    ensureTalkLoaded(c);
+    ensureHuifuLoaded(c);
 }
 
 void sendPhrase(link::Client& c, int listNo) {

@@ -41,6 +41,9 @@ struct ChatWindows {
 void ensureTalkLoaded(link::Client& c);
 // Loads huifu and its phrase lists from chat.ini on first use.
 void ensureHuifuLoaded(link::Client& c);
+// Loads the history and quick-phrase windows before a received line or a
+// plug-in's system line needs them.
+void loadChatWindows(link::Client& c);
 
 // The leading number of a profile value ("12abc" is 12, "" and "x" are 0).
 [[nodiscard]] int leadingNumber(const std::string& value);

@@ -44,8 +44,8 @@ struct ShellState {
     std::shared_ptr<ChatWindows> chatWindows;
     // The exit dialogs, the settings dialog and the player card, made on first use.
     std::shared_ptr<ShellWindows> windows;
-    // The window host the pop-ups made after start-up are given to; none while
-    // the client runs without windows (the tests).
+    // The window host the pop-ups made after start-up are given to; none where
+    // nothing shows windows (most tests).
     platform::WindowHost* windowHost = nullptr;
 };
 

@@ -26,12 +26,8 @@ ShellWindows::ShellWindows(link::Client& c)
         for (LazyForm* f : {&frmExit, &frmOtherExit, &vosSet, &information}) f->collect();
     });
     for (LazyForm* f : {&frmExit, &frmOtherExit, &vosSet, &information}) {
-        f->onMade = [&c](ui::Form& form) {
-            if (c.shell.windowHost) c.shell.windowHost->attach(form);
-        };
-        f->onDestroy = [&c](ui::Form& form) {
-            if (c.shell.windowHost) c.shell.windowHost->detach(form);
-        };
+        f->onMade = [&c](ui::Form& form) { giveToWindowHost(c, form); };
+        f->onDestroy = [&c](ui::Form& form) { takeFromWindowHost(c, form); };
         f->onRetired = [this] { reaper->setEnabled(true); };
     }
 }
@@ -39,6 +35,14 @@ ShellWindows::ShellWindows(link::Client& c)
 ShellWindows& shellWindows(link::Client& c) {
     if (!c.shell.windows) c.shell.windows = std::make_shared<ShellWindows>(c);
     return *c.shell.windows;
+}
+
+void giveToWindowHost(link::Client& c, ui::Form& f) {
+    if (c.shell.windowHost) c.shell.windowHost->attach(f);
+}
+
+void takeFromWindowHost(link::Client& c, ui::Form& f) {
+    if (c.shell.windowHost) c.shell.windowHost->detach(f);
 }
 
 void makePopupTranslucent(link::Client& c, ui::Form& f) {

@@ -28,6 +28,12 @@ struct ShellWindows {
 
 [[nodiscard]] ShellWindows& shellWindows(link::Client& c);
 
+// A pop-up made after start-up gets its window from the window host, and
+// gives it back before it is destroyed; without a host (most tests) neither
+// happens.
+void giveToWindowHost(link::Client& c, ui::Form& f);
+void takeFromWindowHost(link::Client& c, ui::Form& f);
+
 // The translucency step every pop-up runs when it is made.
 void makePopupTranslucent(link::Client& c, ui::Form& f);
 

@@ -77,10 +77,6 @@ constexpr DesignSpot ImCmdSpots[16] = {
 
 void loadDesignPictures(Client& c);
 
-}  // namespace
-
-namespace {
-
 // The wild-tile group, the own face and the other seats' video frames.
 void designSeats(ui::PictureBox& t) {
     designImage(t, "Img_bg", -1, 420, 270, 150, 150, true, false);
@@ -253,9 +249,6 @@ void loadDesignPictures(Client& c) {
     }
     if (ui::Control* bank = c.mainForm.find("Bank")) (void)loadPicture(c, link::BankNormalId, *bank);
 }
-}  // namespace
-
-namespace {
 
 void layOutWildTiles(Client& c) {
     const double sx = c.link.scaleX;

@@ -8,6 +8,7 @@
 
 #include "link/client.h"
 #include "shell/chat_windows.h"
+#include "shell/shell_windows.h"
 #include "table/tiles.h"
 #include "video/video_controls.h"
 
@@ -144,7 +145,7 @@ void build(link::Client& c, int view, Panel& p) {
     skin.onMouseDown = drag;
     f.onMouseDown = drag;
     f.onUnload = [&c, view] { unloadPanel(c, view); };
-    if (c.shell.windowHost) c.shell.windowHost->attach(f);
+    shell::giveToWindowHost(c, f);
 }
 
 // Form_Load: the panel at its normal size, neither placed nor shown.

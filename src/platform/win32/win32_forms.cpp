@@ -898,7 +898,6 @@ void FormHost::onChar(Entry& e, WPARAM w) {
 }
 
 LRESULT FormHost::handle(Entry& e, UINT msg, WPARAM w, LPARAM l) {
-    // Read before the handlers run: one that closes its form takes the entry away.
     ui::Form& f = *e.form;
     HWND h = e.hwnd;
     switch (msg) {
