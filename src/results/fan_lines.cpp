@@ -43,8 +43,7 @@ const std::map<int, std::vector<std::string>>& patternTable() {
         {23, {GangKai, FengYiSe, PengPeng}},
         {25, {GangKai, JiangYiSe, PengPeng}},
         {48, {QuanQiuRen}},
-        // 全求人 on a plain hand reads as 48 does, as 17 reads as 16.
-        {49, {QuanQiuRen}},
+        // 49 has no line of its own, unlike 17 and 65 beside their groups.
         {50, {QuanQiuRen, PengPeng}},
         {51, {QingYiSeTight, QuanQiuRenTight}},
         {52, {QuanQiuRenTight, FengYiSeTight}},

@@ -30,20 +30,27 @@ void storeSettleRows(SettleRowsOfSeat& rows, const WireMessage& m) {
 
 std::string noteText(const WireMessage& m, const platform::TextCodec& codec) {
     std::string gbk;
-    for (std::size_t i = NoteFirst; i < NoteEnd && m[i] != 0;) {
+    bool endedByZero = false;
+    for (std::size_t i = NoteFirst; i < NoteEnd;) {
+        // A zero byte ends the text, also as a lead byte's partner.
+        if (m[i] == 0 || (m[i] >= 0x80 && m[i + 1] == 0)) {
+            endedByZero = true;
+            break;
+        }
         if (m[i] < 0x80) {
             gbk += static_cast<char>(m[i++]);
             continue;
         }
-        if (m[i + 1] == 0) break;  // a lead byte without its partner ends the text
         gbk += static_cast<char>(m[i]);
         gbk += static_cast<char>(m[i + 1]);
         i += 2;
     }
     const auto first = gbk.find_first_not_of(' ');
     if (first == std::string::npos) return {};
-    gbk = gbk.substr(first, gbk.find_last_not_of(' ') - first + 1);
-    return codec.fromGbk(gbk);
+    // Blanks before a zero byte belong to the text; only blanks that fill the
+    // field to its end are dropped.
+    const auto last = endedByZero ? gbk.size() - 1 : gbk.find_last_not_of(' ');
+    return codec.fromGbk(gbk.substr(first, last - first + 1));
 }
 
 double firstAmount(const SettleRowsOfSeat& rows) { return amountAt(rows, HandScoreBytes); }

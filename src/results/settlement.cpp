@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "link/general.h"
 #include "results/amount_text.h"
@@ -114,10 +115,15 @@ int writeFanPart(Settlement& s, int v, int winnerPattern) {
     const auto fans = fanLines(rows, s.specialMode, winnerPattern);
     list.insert(list.end(), fans.begin(), fans.end());
     p.gold = std::max(0.0, p.gold + score);
+    // The counts come from the server; one at its largest value stays there
+    // instead of turning negative on the player card.
+    auto countOne = [](std::int32_t& n) {
+        if (n < std::numeric_limits<std::int32_t>::max()) ++n;
+    };
     if (score > 0 || (score == 0 && gold > 0)) {
-        ++p.winCount;
+        countOne(p.winCount);
     } else {
-        ++p.lossCount;
+        countOne(p.lossCount);
     }
     p.score += score;
     if (p.score < 0) p.score = 1;

@@ -45,7 +45,7 @@ TEST(FanLines, EveryHandPatternCodeHasItsExactLines) {
         {23, {"   杠开：   ×2", "   风一色： ×2", "   碰碰胡： ×2"}},
         {25, {"   杠开：   ×2", "   将一色： ×2", "   碰碰胡： ×2"}},
         {48, {"   全求人： ×1"}},
-        {49, {"   全求人： ×1"}},  // decided: reads as 48
+        // No 49: it shows nothing, while 17 and 65 show their group's line.
         {50, {"   全求人： ×1", "   碰碰胡： ×2"}},
         {51, {"   清一色：×2", "   全求人：×1"}},  // 清一色 first, unlike 52..57
         {52, {"   全求人：×1", "   风一色：×2"}},
@@ -63,7 +63,7 @@ TEST(FanLines, EveryHandPatternCodeHasItsExactLines) {
         {71, {"   抢杠风一色碰碰胡：×2"}},
         {73, {"   抢杠将一色碰碰胡：×2"}},
     };
-    ASSERT_EQ(table.size(), 35u);
+    ASSERT_EQ(table.size(), 34u);
     // Every byte value: a code in the table gives its lines and one empty
     // item after them, any other code nothing at all.
     for (int code = 0; code <= 255; ++code) {

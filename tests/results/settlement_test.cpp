@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/sim/sim_platform.h"
 #include "results/amount_text.h"
@@ -86,6 +87,26 @@ TEST(SettleRows, AmountsAndTextsDecodeFromTheRows) {
     lead[255] = 0xB0;  // its partner is byte 256
     lead[256] = 0xFC;
     EXPECT_EQ(noteText(lead, codec), std::string(20, 'A') + "包");
+
+    // Blanks before the zero that ends the note stay; blanks that fill the
+    // field to its last byte go, as do leading ones.
+    struct NoteCase {
+        std::vector<std::uint8_t> bytes;  // from byte 235 on, then zeros
+        bool fill;                        // blanks up to byte 255
+        std::string text;
+    };
+    const NoteCase notes[] = {
+        {{0xB0, 0xFC, ' ', ' '}, false, "包  "},
+        {{' ', 0xB0, 0xFC, ' '}, true, "包"},
+        {{' ', ' ', ' '}, false, ""},
+        {{}, false, ""},
+    };
+    for (const NoteCase& k : notes) {
+        WireMessage n{};
+        if (k.fill) std::fill(n.begin() + 235, n.begin() + 256, ' ');
+        std::copy(k.bytes.begin(), k.bytes.end(), n.begin() + 235);
+        EXPECT_EQ(noteText(n, codec), k.text) << k.bytes.size();
+    }
 }
 
 // A won hand: view 1 wins 100 gold from view 0.
@@ -187,6 +208,19 @@ TEST(Settlement, BooksGoldPointsCountsAndTotals) {
     // The winner's coin total is rounded; the feeder sees the 屁胡 form.
     EXPECT_EQ(itemsStartingWith(s.detail[1], "总分"), std::vector<std::string>{"总分: 120金币"});
     EXPECT_NE(std::find(s.detail[0].begin(), s.detail[0].end(), "   点炮    "), s.detail[0].end());
+}
+
+TEST(Settlement, WinAndLossCountsStopAtTheirLargestValue) {
+    constexpr std::int32_t Largest = std::numeric_limits<std::int32_t>::max();
+    Settlement s = wonHand();
+    s.player[1].winCount = Largest;   // the winner
+    s.player[0].lossCount = Largest;  // the feeder
+    s.player[2].lossCount = Largest - 1;
+    settle(s);
+    EXPECT_EQ(s.player[1].winCount, Largest);
+    EXPECT_EQ(s.player[0].lossCount, Largest);
+    EXPECT_EQ(s.player[2].lossCount, Largest);
+    EXPECT_EQ(s.player[1].lossCount, 0);
 }
 
 TEST(Settlement, CapsMarksAndGoldBarUnits) {

@@ -7,6 +7,7 @@
 #include "table/discards.h"
 #include "table/draw_tiles.h"
 #include "table/hand_reset.h"
+#include "table/hand_reveal.h"
 #include "table/table_fixture.h"
 
 namespace mj::test {
@@ -301,6 +302,29 @@ TEST_F(DrawAndDiscard, SpectatorsShownWatchedHandGivesUpTheDiscardedTile) {
     for (int i = 4; i < 7; ++i) left.push_back(seatRec(0).slots[static_cast<std::size_t>(i)].tile);
     EXPECT_EQ(left, (std::vector<int>{0x11, 0x13, 0x14}));
     EXPECT_EQ(shownId("MJ_Image", seatRec(0).slots[5].img), 201 + 144 + 2);
+}
+
+TEST_F(DrawAndDiscard, TheRevealTurnsAHiddenWatchedHandFullyFaceUpOnceTheWildTileIsKnown) {
+    // The watched hand was dealt face down and is already in display order,
+    // so sorting changes no tile code: every tile must still turn face up.
+    c().link.launch.isSpectator = true;
+    c().dispatch.player[0].showHandFlag = 0;
+    const int own[3] = {0x11, 0x45, 0x21};
+    for (int code : own) table::sideDrawTilesToHand(c(), 1, 1, {0, 0, 0, code});
+    for (SeatBit s : {2, 4, 8}) table::sideDrawTilesToHand(c(), s, 1, {0, 0, 0, 0});
+    c().table.wildTile = 0x11;
+    c().table.specialMode = SpecialMode::HongZhong;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(table::shownTilePicture(c(), seatRec(0).slots[static_cast<std::size_t>(4 + i)].img),
+                  table::standingBack(0));
+    }
+    for (SeatBit s : {2, 4, 8}) table::revealOtherHand(c(), s, {0, 0, 0, 0x29});
+    for (int i = 0; i < 3; ++i) {
+        const auto& slot = seatRec(0).slots[static_cast<std::size_t>(4 + i)];
+        EXPECT_EQ(slot.tile, own[i]);
+        EXPECT_EQ(table::shownTilePicture(c(), slot.img), table::tilePicture(4, own[i])) << "slot " << 4 + i;
+        EXPECT_TRUE(tile(slot.img).visible());
+    }
 }
 
 }  // namespace
