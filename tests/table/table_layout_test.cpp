@@ -75,6 +75,32 @@ const Place BothScales[] = {
     {"Imgwealth", -1, {6}, {288}, design(80), design(29)},
     {"Sysmsg", 0, {312}, none(), {281}, none()},
     {"Sysmsg", 1, {312}, none(), {281}, none()},
+    // The rest of the seats' rows, the toolbar's chained places and the claim
+    // buttons' row.
+    {"Tou", 2, {350}, {15}, {70}, {62}},
+    {"ImgKuang", 2, {342}, design(3), {126}, {105}},
+    {"vshow", 3, {690}, {5, 3}, {116}, {95}},
+    {"PicLocal", 2, {468}, {88}, {145}, {17}},
+    {"ImgShow", 1, {32}, {80}, {16}, {14}},
+    {"ImgShow", 3, {720}, {80}, {16}, {14}},
+    {"AnNiu", 2, {718}, {699}, none(), none()},
+    {"AnNiu", 3, {788}, {699}, none(), none()},
+    {"AnNiu", 6, {718}, {731}, none(), none()},
+    {"AnNiu", 7, {788}, {731}, none(), none()},
+    {"Nid", 1, {165}, {15}, design(161), design(25)},
+    {"Nid", 3, {852}, {15}, design(161), design(25)},
+    {"Cash", 0, {181}, {724}, design(161), design(17)},
+    {"Cash", 1, {165}, {40}, design(161), design(17)},
+    {"Cash", 2, {509}, {40}, design(161), design(17)},
+    {"Level", 0, {181}, {744}, design(161), design(17)},
+    {"Level", 2, {509}, {64}, design(161), design(17)},
+    {"Level", 3, {852}, {64}, design(161), design(17)},
+    {"OK", 2, {460}, {100}, design(41), design(49)},
+    {"Operation", 1, {408}, {461}, {50}, {71}},
+    {"Operation", 3, {508}, {461}, {50}, {71}},
+    {"Imgwealth", -1, {6}, {288}, design(80), design(29)},
+    {"lbfont", 0, none(), {280}, design(179), design(27)},
+    {"lbfont", 2, none(), {344}, design(179), design(27)},
 };
 
 // Positions with the small screen's own corrections.
@@ -135,6 +161,27 @@ TEST_P(TableLayout, StartUpPlacesTheControlsByTheScaledFormulas) {
     for (const Place& p : BothScales) expectPlace(p, sc.scale);
     for (const Place& p : sc.scale == 1.0 ? std::span<const Place>(FullOnly) : std::span<const Place>(SmallOnly))
         expectPlace(p, sc.scale);
+}
+
+TEST_P(TableLayout, SmallScreenCaptionsTakeTheirSmallerFonts) {
+    const Screen sc = GetParam();
+    const bool small = sc.scale < 1;
+    startOn(sc.w, sc.h);
+    // The gold and level captions of every seat (not the own gold) and the
+    // countdown number shrink; the names keep their design font.
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            EXPECT_EQ(ctl("Cash", i).font().size == 8, small) << "Cash " << i;
+        }
+        EXPECT_EQ(ctl("Level", i).font().size == 8, small) << "Level " << i;
+        EXPECT_DOUBLE_EQ(ctl("Nid", i).font().size, ctl("Nid", 0).font().size) << "Nid " << i;
+    }
+    EXPECT_DOUBLE_EQ(ctl("Cash", 0).font().size, 9);
+    EXPECT_EQ(c().number->font().size == 12, small);
+    EXPECT_DOUBLE_EQ(ctl("lbwealth").font().size, 18);
+    EXPECT_DOUBLE_EQ(ctl("lblDifen").font().size, 18);
+    EXPECT_FALSE(c().number->visible());
+    EXPECT_FALSE(c().timeImg->visible());
 }
 
 TEST_P(TableLayout, TheMessageStripsSecondLineStartsWhereTheFirstReportsItsEnd) {
