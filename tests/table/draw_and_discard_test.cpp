@@ -143,6 +143,106 @@ TEST_F(DrawAndDiscard, DrawnTileStandsApartOnceTheWildTileIsKnown) {
     }
 }
 
+TEST_F(DrawAndDiscard, WhichDrawnTilesStandApartOnEachTable) {
+    // The top seat's drawn tile: 10 px further left when it stands apart.
+    struct Case {
+        const char* what;
+        bool side;      // the spectator table
+        bool fromTail;  // a kong's supplement
+        bool wildKnown;
+        int before;  // concealed tiles before the draw
+        bool apart;
+    };
+    const Case cases[] = {
+        {"player, head, 13th tile", false, false, false, 12, false},
+        {"player, head, 14th tile before the wild tile", false, false, false, 13, true},
+        {"player, head, wild tile known", false, false, true, 7, true},
+        {"player, supplement", false, true, false, 7, true},
+        {"spectator, supplement", true, true, false, 7, false},
+        {"spectator, head, wild tile known", true, false, true, 7, false},
+        {"spectator, head, 14th tile", true, false, false, 13, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        seat();
+        c().link.launch.isSpectator = k.side;
+        auto& t = c().table;
+        for (int n = 0; n < k.before; ++n) table::sideDrawTilesToHand(c(), 4, 1, {0, 0, 0, 0});
+        t.wildTile = k.wildKnown ? 0x25 : -1;
+        t.drawFromHead = !k.fromTail;
+        t.wallTail = 120;
+        const std::array<int, 4> none{};
+        if (k.side)
+            table::sideDrawTilesToHand(c(), 4, 1, none);
+        else
+            table::drawTilesToHand(c(), 4, 1, none);
+        const auto& top = seatRec(2);
+        const int i = 4 + k.before;
+        const auto& drawn = top.slots[static_cast<std::size_t>(i)];
+        EXPECT_EQ(drawn.img == 120, k.fromTail);
+        EXPECT_DOUBLE_EQ(tile(drawn.img).left(), top.handX - i * t.tileW[2] - (k.apart ? 10 : 0));
+    }
+}
+
+TEST_F(DrawAndDiscard, AnOwnSupplementSortsTheHandFirstOnlyOnThePlayerTable) {
+    for (bool side : {false, true}) {
+        SCOPED_TRACE(side);
+        seat();
+        c().link.launch.isSpectator = side;
+        c().dispatch.player[0].showHandFlag = 1;
+        auto& t = c().table;
+        const std::array<int, 4> dealt{0x21, 0x11, 0x89, 0x45};
+        if (side)
+            table::sideDrawTilesToHand(c(), 1, 4, dealt);
+        else
+            table::drawTilesToHand(c(), 1, 4, dealt);
+        t.wildTile = 0x25;
+        t.specialMode = SpecialMode::HongZhong;
+        t.drawFromHead = false;
+        t.wallTail = 100;
+        const std::array<int, 4> supplement{0, 0, 0, 0x13};
+        if (side)
+            table::sideDrawTilesToHand(c(), 1, 1, supplement);
+        else
+            table::drawTilesToHand(c(), 1, 1, supplement);
+        std::vector<int> codes;
+        for (int i = 4; i < 9; ++i) codes.push_back(seatRec(0).slots[static_cast<std::size_t>(i)].tile);
+        const std::vector<int> sorted{0x89, 0x45, 0x21, 0x11, 0x13};
+        const std::vector<int> asDealt{0x21, 0x11, 0x89, 0x45, 0x13};
+        EXPECT_EQ(codes, side ? asDealt : sorted);
+        const auto& drawn = seatRec(0).slots[8];
+        EXPECT_EQ(drawn.img, 100);
+        EXPECT_DOUBLE_EQ(tile(100).left(), seatRec(0).handX + 8 * 48 + 24) << "the supplement stands apart";
+        EXPECT_EQ(table::shownTilePicture(c(), 100), table::tilePicture(4, 0x13));
+    }
+}
+
+TEST_F(DrawAndDiscard, ASpectatorsCompleteWatchedHandTurnsDownOnlyWhenShownAndRestored) {
+    struct Case {
+        int shown;
+        bool restored;
+        bool turns;
+    };
+    for (const Case k : {Case{1, true, true}, Case{1, false, false}, Case{0, true, false}}) {
+        SCOPED_TRACE(std::to_string(k.shown) + " " + std::to_string(k.restored));
+        seat();
+        c().link.launch.isSpectator = true;
+        c().dispatch.player[0].showHandFlag = k.shown;
+        c().table.restoreDone = k.restored;
+        for (int d = 0; d < 3; ++d) table::sideDrawTilesToHand(c(), 1, 4, {0x29, 0x11, 0x85, 0x21});
+        const auto slept = sim.clock.totalSlept();
+        table::sideDrawTilesToHand(c(), 1, 1, {0, 0, 0, 0x41});  // the 13th tile of a seat that is not the banker
+        EXPECT_EQ(sim.clock.totalSlept() - slept, Millis(k.turns ? 800 : 0));
+        const auto& r = seatRec(0);
+        for (int i = 4; i < 17; ++i) {
+            const auto& slot = r.slots[static_cast<std::size_t>(i)];
+            const int face = k.shown ? table::tilePicture(4, slot.tile) : table::standingBack(0);
+            EXPECT_EQ(table::shownTilePicture(c(), slot.img), k.turns ? table::standingBack(0) : face) << i;
+        }
+        EXPECT_EQ(r.slots[4].tile, 0x29) << "nothing is sorted";
+    }
+}
+
 TEST_F(DrawAndDiscard, DrawPastTheLastSlotIsRefused) {
     auto& r = seatRec(2);
     r.firstConcealed = 10;

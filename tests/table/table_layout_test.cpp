@@ -348,6 +348,27 @@ TEST_P(TableLayout, ThePerHandResetPutsTheIndicatorsAndTheAnimationBack) {
     EXPECT_EQ(zOf(ctl("Bank")), static_cast<int>(c().pic1->children().size()) - 1);
 }
 
+TEST_P(TableLayout, TheTableResetHidesTheLastHandsControlsAndKeepsAWealthMultipleShown) {
+    startOn(GetParam().w, GetParam().h);
+    const std::pair<const char*, int> shown[] = {
+        {"Time_Img", -1}, {"Number", -1}, {"Host", -1},  {"Chi", 0},        {"Chi", 5},       {"Gang", 0},
+        {"Gang", 4},      {"imgsezi", 1}, {"lbfont", 2}, {"imgBeishu", -1}, {"Operation", 4},
+    };
+    for (bool wealth : {true, false}) {
+        SCOPED_TRACE(wealth);
+        for (auto [name, index] : shown) ctl(name, index).setVisible(true);
+        ctl("lbwealth").setCaption("7");
+        ctl("lbwealth").setVisible(true);
+        ctl("Imgwealth").setVisible(true);
+        c().table.isWealthMultiple = wealth ? 7 : 0;
+        table::resetTableForHand(c());
+        for (auto [name, index] : shown) EXPECT_FALSE(ctl(name, index).visible()) << name << " " << index;
+        EXPECT_EQ(ctl("lbwealth").caption(), wealth ? "7" : "1");
+        EXPECT_EQ(ctl("lbwealth").visible(), wealth);
+        EXPECT_EQ(ctl("Imgwealth").visible(), wealth);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothScales, TableLayout, ::testing::ValuesIn(Screens),
                          [](const auto& info) { return info.param.scale == 1.0 ? "Full" : "Small"; });
 
