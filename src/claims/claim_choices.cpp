@@ -43,10 +43,36 @@ void placeChoice(link::Client& c, ui::Control& pic, int tile, double left, doubl
 
 void playKongVoice(link::Client& c) { playOwnClaimVoice(c, OpMingGang); }
 
+// What a picked kong picture is sent as, by the tiles at its slot: a 痞子 or
+// wild tile is laid alone, another tile alone when its neighbour differs;
+// else a concealed kong when four equal tiles start there and that kong is
+// offered, else an exposed kong likewise. A candidate that fits none is sent
+// as the search found it, as the time-out would lay it.
+KongKind pickedKongKind(const link::Client& c, int slot, KongKind found) {
+    const table::SeatRecord& r = c.table.custom[0];
+    const int end = concealedEnd(r);
+    if (slot < 0 || slot >= end) return found;
+    auto tileAt = [&](int i) { return r.slots[static_cast<std::size_t>(i)].tile; };
+    const int t = tileAt(slot);
+    const int options = c.claims.opOptions;
+    if (options & OpSingleGang) {
+        const bool pizi =
+            c.table.specialMode == SpecialMode::Pizi && (t == c.table.piziTile1 || t == c.table.piziTile2);
+        if (pizi || t == c.table.wildTile) return KongKind::SpecialSingle;
+        const int neighbour = slot + 1 < end ? slot + 1 : slot - 1;
+        if (neighbour < 0 || tileAt(neighbour) != t) return KongKind::SpecialSingle;
+    }
+    if (slot + 3 < end && (options & OpAnGang) && tileAt(slot + 3) == t) return KongKind::Concealed;
+    if (slot + 2 < end && (options & OpMingGang) && tileAt(slot + 2) == t) return KongKind::Exposed;
+    return found;
+}
+
 }  // namespace
 
 void showChiChoices(link::Client& c, int tile) {
     table::setTileSizes(c.table, table::TileSizeSet::Standing, c.link.scaleX, c.link.scaleY);
+    // The 吃 search leaves the top seat a size of 37 x 50.
+    c.table.tileW[2] = table::roundHalfEven(37 * c.link.scaleX);
     table::SeatRecord& r = own(c);
     table::sortAndDrawHand(c, 0, r.concealedCount);
     const ChiSearch found = findChiChoices(r, tile, specialTilesOf(c.table));
@@ -212,8 +238,8 @@ void gangClick(link::Client& c, int index) {
     for (int i = 0; i < GangPictures; ++i) setVisibleEnabled(find(c, "Gang", i), false);
     hideClaimButtons(c);
     const std::size_t i = static_cast<std::size_t>(index);
-    // The candidate is performed by the kind the search found it as.
-    if (performKong(c, {cl.gangChoiceSlots[i], static_cast<KongKind>(cl.gangChoiceKinds[i])})) {
+    const int slot = cl.gangChoiceSlots[i];
+    if (performKong(c, {slot, pickedKongKind(c, slot, static_cast<KongKind>(cl.gangChoiceKinds[i]))})) {
         playKongVoice(c);
     } else {
         restartCountdown(c);

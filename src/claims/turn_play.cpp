@@ -66,9 +66,11 @@ void layDiscardInCentre(link::Client& c, int slot, int tile) {
     c.table.lastDiscardView = 0;
     table::setTileImage(c, img, table::tilePicture(0, tile));
     if (ui::Control* t = table::tileControl(c, img)) {
-        const double w = c.table.tileW[0];
-        const double h = c.table.tileH[0];
-        t->move((c.pic1->width() / TwipsPerPixel - w) / 2, (c.pic1->height() / TwipsPerPixel - h) / 2, w, h);
+        // Placed by the size it stood in the hand with, then given the
+        // discard size.
+        const double left = (c.pic1->width() / TwipsPerPixel - t->width()) / 2;
+        const double top = (c.pic1->height() / TwipsPerPixel - t->height()) / 2;
+        t->move(left, top, c.table.tileW[0], c.table.tileH[0]);
         t->sendToBack();
     }
 }

@@ -20,8 +20,8 @@ void setOwnTileSize(link::Client& c, int w, int h);
 // Hides the not-enough-fan notice and clears its flag.
 void hideZhahu(link::Client& c);
 // Gives the tile in own slot `slot` its lying picture of `tile` at the discard
-// size and puts it in the middle of the table (centred with that size), behind
-// the other controls; it becomes the last discard.
+// size and puts it in the middle of the table (placed by the size it had in
+// the hand), behind the other controls; it becomes the last discard.
 void layDiscardInCentre(link::Client& c, int slot, int tile);
 // Closes the own row over `slot` at the standing size; the moved tiles stand on
 // the hand's line. Leaves the count to the caller.

@@ -196,9 +196,9 @@ TEST_F(TurnTest, ClickDiscardPassesFirstThenDiscardsAndCentresTheTile) {
     EXPECT_EQ(answers(), (Answers{{7, OpPass}, {2, 0x4000 | Wan(7)}}));
     EXPECT_EQ(c().table.custom[0].concealedCount, 13);
     EXPECT_EQ(c().table.curTileImg, 110);
-    // Centred with the discard size it now has.
-    EXPECT_DOUBLE_EQ(tile(110).left(), (1024 - 36) / 2.0);
-    EXPECT_DOUBLE_EQ(tile(110).top(), (768 - 50) / 2.0);
+    // Placed by the size it stood in the hand with.
+    EXPECT_DOUBLE_EQ(tile(110).left(), (1024 - 48) / 2.0);
+    EXPECT_DOUBLE_EQ(tile(110).top(), (768 - 78) / 2.0);
     EXPECT_EQ(tile(110).width(), 36);
     EXPECT_FALSE(c().link.turnCountdown.on);
     // A second click owes nothing.
@@ -271,7 +271,7 @@ TEST_F(TurnTest, DefaultActionPassesAndDiscardsTheNewestTile) {
     EXPECT_EQ(answers(), (Answers{{7, OpPass}, {2, 0x4000 | Feng(3)}}));
     EXPECT_EQ(c().table.custom[0].concealedCount, 13);
     EXPECT_EQ(c().table.tileW[0], 36);
-    EXPECT_DOUBLE_EQ(tile(117).left(), (1024 - 36) / 2.0);
+    EXPECT_DOUBLE_EQ(tile(117).left(), (1024 - 48) / 2.0);
     EXPECT_EQ(c().claims.actionState, 3);
 }
 
