@@ -502,8 +502,8 @@ double watchedMeldLeft(link::Client& c, int s) {
 
 // A single-tile kong: the tile goes onto its kind's stack beside the hand, or
 // for a 开杠 onto the seat's own 碰. On the player table everything is checked
-// before anything moves, so a kong the table cannot hold leaves the row as it
-// was. The watching table lays the seat's last row image, never hidden, even
+// before anything moves, so a kong the table cannot hold (a fifth of a kind,
+// no slot to work in) leaves the row as it was. The watching table lays the seat's last row image, never hidden, even
 // when it then finds no 碰 to put it on, and its caller restacks the side
 // stacks after the row.
 void singleKong(link::Client& c, int view, const std::array<int, 3>& tiles, bool sideTable = false) {
@@ -542,7 +542,11 @@ void singleKong(link::Client& c, int view, const std::array<int, 3>& tiles, bool
         return;
     }
     const bool fifth = counter && *counter >= 4;
-    if (fifth || (!sideTable && kind == SingleKind::Kai && middle < 0)) {
+    // Another seat's 开杠 without a 碰 here still takes the tile from its
+    // row, which stays in step with the server's; the tile lies face down
+    // where it was. The own tile leaves the hand and is not left standing
+    // over the row that closes up.
+    if (fifth || (ownSeat && kind == SingleKind::Kai && middle < 0)) {
         c.log(who + (fifth ? ": a fifth of its kind; not shown" : ": no 碰 of that tile; not shown"));
         if (ownSeat) dropOwnKongTile(c, (*own)[0]);
         return;
@@ -581,12 +585,12 @@ void singleKong(link::Client& c, int view, const std::array<int, 3>& tiles, bool
     if (kind == SingleKind::Kai) {
         if (middle < 0) {
             c.log(who + ": no 碰 of that tile");
-            return;
+        } else {
+            const auto [left, top] = sideTable && view == 0 ? std::pair{watchedMeldLeft(c, middle), r.handY - 18 * sy}
+                                                            : kaiPlace(c, view, r, middle, tileOf(c, r, middle));
+            if (x) x->move(left, top);
+            table::setTileImage(c, img, table::tilePicture(view, tile));
         }
-        const auto [left, top] = sideTable && view == 0 ? std::pair{watchedMeldLeft(c, middle), r.handY - 18 * sy}
-                                                        : kaiPlace(c, view, r, middle, tileOf(c, r, middle));
-        if (x) x->move(left, top);
-        table::setTileImage(c, img, table::tilePicture(view, tile));
     } else {
         const int n = *counter;
         auto [left, top] = stackPlace(c, view, kind, n);

@@ -151,15 +151,30 @@ TEST_F(ActionDisplay, KaiGangLiesOnTheMiddleOfTheSeatsPeng) {
     EXPECT_EQ(r.hongZhongGangs + r.baoGangs + r.pizi1Gangs + r.pizi2Gangs, 0);
 }
 
-TEST_F(ActionDisplay, ASingleKongTheTableCannotHoldLeavesTheRowAsItWas) {
-    // A 开杠 without a 碰 of its tile, and a fifth kong of a kind.
+// Another seat's 开杠 without a 碰 of its tile still takes the row's last
+// back out of the row: it becomes the tile in play and shows again, face
+// down and at the meld size, where it lay.
+TEST_F(ActionDisplay, AnotherSeatsKaiGangWithoutAPengTakesTheTileFromTheRow) {
     rightRow(13);
+    tile(36).move(700, 200, 35, 66);
     claims::showAction(c(), OpSingleGang, RightSeat, {0, 0, Wan(4)});
-    EXPECT_EQ(c().table.custom[3].concealedCount, 13);
-    EXPECT_EQ(c().table.custom[3].slots[16].img, 36) << "the back stays in the row";
-    EXPECT_EQ(c().table.curTileImg, -1);
+    const auto& r = c().table.custom[3];
+    EXPECT_EQ(r.concealedCount, 12);
+    EXPECT_EQ(r.meldEnd, 4);
+    EXPECT_EQ(r.slots[2].img, 36);
+    EXPECT_EQ(c().table.curTileImg, 36);
+    EXPECT_EQ(c().table.lastTileCode, Wan(4));
+    EXPECT_TRUE(tile(36).visible());
+    EXPECT_DOUBLE_EQ(tile(36).left(), 700);
+    EXPECT_DOUBLE_EQ(tile(36).top(), 200);
+    EXPECT_DOUBLE_EQ(tile(36).width(), 45);
+    EXPECT_DOUBLE_EQ(tile(36).height(), 35);
+    EXPECT_EQ(table::shownTilePicture(c(), 36), -1) << "no face";
     EXPECT_TRUE(sim.process.logged("no 碰 of that tile"));
+}
 
+TEST_F(ActionDisplay, AFifthSingleKongOfAKindLeavesTheRowAsItWas) {
+    rightRow(13);
     c().table.wildTile = Tong(9);
     c().table.custom[3].baoGangs = 4;
     claims::showAction(c(), OpSingleGang, RightSeat, {0, 0, Tong(9)});
