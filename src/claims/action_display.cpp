@@ -34,8 +34,9 @@ struct Feedback {
     int caption;
     ClaimOp voice;
 };
-// The watching table names a 红中 laid alone by its tile, whatever the room
-// kind; the player table only in the 红中 room.
+// The watching table names a single kong by its tile alone: 红中杠, 宝杠 or
+// 开杠, whatever the room kind; the player table names a 红中 only in the
+// 红中 room and a 痞子 tile in the 痞子 room.
 std::optional<Feedback> feedbackOf(link::Client& c, int op, int tile, bool sideTable) {
     const table::TableState& t = c.table;
     switch (op) {
@@ -50,7 +51,7 @@ std::optional<Feedback> feedbackOf(link::Client& c, int op, int tile, bool sideT
     case OpSingleGang:
         if ((sideTable || t.specialMode == SpecialMode::HongZhong) && tile == HongZhong)
             return Feedback{4, OpSingleGang};
-        if (t.specialMode == SpecialMode::Pizi && (tile == t.piziTile1 || tile == t.piziTile2))
+        if (!sideTable && t.specialMode == SpecialMode::Pizi && (tile == t.piziTile1 || tile == t.piziTile2))
             return Feedback{8, OpSingleGang};
         if (tile == t.wildTile) return Feedback{5, OpSingleGang};
         return Feedback{6, OpSingleGang};

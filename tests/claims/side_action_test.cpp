@@ -207,6 +207,23 @@ TEST_F(SideAction, AHongZhongLaidAloneIsStackedInEveryRoomKind) {
     }
 }
 
+// The watching table names a single kong by its tile alone: 红中杠 for 红中,
+// 宝杠 for the wild tile and 开杠 for anything else, a 痞子 tile of a 痞子
+// room included.
+TEST_F(SideAction, ASingleKongsCaptionNamesNoPiziKong) {
+    c().table.specialMode = SpecialMode::Pizi;
+    c().table.wildTile = 0x29;
+    c().table.piziTile1 = Wan(2);
+    c().table.piziTile2 = Wan(3);
+    const std::pair<int, int> cases[] = {{Wan(2), 188}, {Wan(3), 188}, {HongZhong, 186}, {0x29, 187}, {Tong(7), 188}};
+    for (auto [kongTile, caption] : cases) {
+        SCOPED_TRACE(kongTile);
+        ctl("Words").setPicture(nullptr);
+        claims::sideShowAction(c(), OpSingleGang, 2, {kongTile, kongTile, kongTile});
+        EXPECT_EQ(shownId("Words"), caption);
+    }
+}
+
 TEST_F(SideAction, AWinMarksTheWinnerAndMovesNoTile) {
     const double left = tile(rec(0).slots[4].img).left();
     claims::sideShowAction(c(), OpHu, 1, {0, 0, 0});
