@@ -365,6 +365,78 @@ TEST_F(ActionDisplay, OwnConcealedKongRelaysTheRowOnTheHandLine) {
     }
 }
 
+// The own exposed kong: the three hand tiles at the meld places with the
+// meld size they were given, the claimed discard 18 pixels above the middle
+// one and in front, the tiles before the kong three slots right.
+TEST_F(ActionDisplay, OwnExposedKongLaysTheDiscardOverTheMiddleTile) {
+    thirteen();
+    auto& r = c().table.custom[0];
+    r.slots[8] = {table::SlotConcealed, Wan(6), 108};
+    r.slots[9] = {table::SlotConcealed, Wan(6), 109};
+    r.slots[7] = {table::SlotConcealed, Wan(6), 107};  // 萬 1 3 5 6 6 6 9 …
+    c().table.lastTileCode = Wan(6);
+    c().table.curTileImg = 60;
+    tile(60).move(494, 345, 36, 50);
+    ASSERT_TRUE(claims::sendMingGang(c(), 7));
+    claims::showAction(c(), OpMingGang, OwnSeat, {0, 0, Wan(6)});
+    const double lefts[3] = {136, 179, 222};
+    for (int k = 0; k < 3; ++k) {
+        const ui::Control& x = tile(107 + k);
+        EXPECT_DOUBLE_EQ(x.left(), lefts[k]) << k;
+        EXPECT_DOUBLE_EQ(x.top(), 594);
+        EXPECT_DOUBLE_EQ(x.width(), 45);
+        EXPECT_DOUBLE_EQ(x.height(), 60);
+        EXPECT_EQ(table::shownTilePicture(c(), 107 + k), table::tilePicture(0, Wan(6)));
+    }
+    EXPECT_DOUBLE_EQ(tile(60).left(), 179);
+    EXPECT_DOUBLE_EQ(tile(60).top(), 576);
+    EXPECT_DOUBLE_EQ(tile(60).width(), 45);
+    EXPECT_EQ(table::shownTilePicture(c(), 60), table::tilePicture(0, Wan(6)));
+    auto z = [&](int img) { return c().pic1->zIndexOf(tile(img)); };
+    EXPECT_GT(z(60), z(108));
+    // Slots 4..6 moved three slots right, the row after the kong stayed.
+    EXPECT_EQ(r.slots[7].img, 104);
+    EXPECT_DOUBLE_EQ(tile(104).left(), 50 + 48 * 7);
+    EXPECT_EQ(r.slots[10].img, 110);
+    EXPECT_DOUBLE_EQ(tile(110).left(), 50 + 48 * 10);
+    EXPECT_EQ(r.firstConcealed, 7);
+    EXPECT_EQ(r.concealedCount, 10);
+    EXPECT_EQ(r.meldEnd, 6);
+    EXPECT_TRUE(c().claims.viewOpened[0]);
+    EXPECT_FALSE(c().table.drawFromHead);
+    EXPECT_TRUE(c().table.afterGang);
+    EXPECT_EQ(c().table.tileW[0], 48);
+}
+
+// Another seat's exposed kong: three faces from its row, the claimed
+// discard raised 18 pixels over the middle tile.
+TEST_F(ActionDisplay, AnotherSeatsExposedKongRaisesTheDiscardOverTheMiddleTile) {
+    rightRow(13);
+    c().table.curTileImg = 60;
+    claims::showAction(c(), OpMingGang, RightSeat, {Tong(7), Tong(7), Tong(7)});
+    const auto& r = c().table.custom[3];
+    EXPECT_EQ(r.concealedCount, 10);
+    EXPECT_EQ(r.firstConcealed, 7);
+    EXPECT_EQ(r.meldEnd, 7);
+    // The first three backs, in reverse order.
+    EXPECT_EQ(r.slots[4].img, 24);
+    EXPECT_EQ(r.slots[3].img, 25);
+    EXPECT_EQ(r.slots[2].img, 26);
+    for (int s = 2; s <= 4; ++s) {
+        const int img = r.slots[static_cast<std::size_t>(s)].img;
+        EXPECT_DOUBLE_EQ(tile(img).left(), 900 - 5 * s - 10) << s;
+        EXPECT_DOUBLE_EQ(tile(img).top(), 500 - s * (35 - 17)) << s;
+        EXPECT_EQ(table::shownTilePicture(c(), img), table::tilePicture(3, Tong(7)));
+    }
+    EXPECT_DOUBLE_EQ(tile(60).left(), tile(25).left());
+    EXPECT_DOUBLE_EQ(tile(60).top(), tile(25).top() - 18);
+    EXPECT_DOUBLE_EQ(tile(60).width(), 45);
+    EXPECT_DOUBLE_EQ(tile(60).height(), 35);
+    EXPECT_EQ(table::shownTilePicture(c(), 60), table::tilePicture(3, Tong(7)));
+    EXPECT_TRUE(c().claims.viewOpened[3]);
+    EXPECT_EQ(c().table.anGangCount, 0);
+}
+
 TEST_F(ActionDisplay, TheClaimHandlersAreOnTheTableControls) {
     EXPECT_TRUE(tile(0).onMouseDown);
     EXPECT_TRUE(tile(135).onMouseMove);
