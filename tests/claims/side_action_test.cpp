@@ -150,6 +150,37 @@ TEST_F(SideAction, SingleKongsGoOnTheirStacksOrOntoTheSeatsPeng) {
     EXPECT_EQ(c().table.singleGangImg[2][0], 0);
 }
 
+// Wild-tile stacks: the left seat's third sits in column 6, 36 pixels above
+// the first, and the fix-up brings the second and the third to the front;
+// the watched seat's stack stands TileW(0) - 2 right of its hand.
+TEST_F(SideAction, WildKongStacksOfTheLeftAndTheWatchedSeat) {
+    c().table.wildTile = 0x29;
+    std::array<int, 3> laid{};
+    for (int n = 0; n < 3; ++n) {
+        auto& r = rec(1);
+        laid[static_cast<std::size_t>(n)] =
+            r.slots[static_cast<std::size_t>(r.firstConcealed + r.concealedCount - 1)].img;
+        claims::sideShowAction(c(), OpSingleGang, 8, {0x29, 0x29, 0x29});
+    }
+    const auto& left = rec(1);
+    EXPECT_EQ(left.baoGangs, 3);
+    EXPECT_EQ(c().table.singleGangImg[1][6], laid[2]);
+    EXPECT_DOUBLE_EQ(tile(laid[2]).left(), left.handX - 5);
+    EXPECT_DOUBLE_EQ(tile(laid[2]).top(), left.handY + 35 - 17 - 36);
+    auto z = [&](int img) { return c().pic1->zIndexOf(tile(img)); };
+    EXPECT_GT(z(laid[2]), z(laid[1]));
+    EXPECT_GT(z(laid[1]), z(laid[0]));
+
+    auto& w = rec(0);
+    const int watched = w.slots[static_cast<std::size_t>(w.firstConcealed + w.concealedCount - 1)].img;
+    claims::sideShowAction(c(), OpSingleGang, 1, {0x29, 0x29, 0x29});
+    EXPECT_EQ(c().table.singleGangImg[0][4], watched);
+    EXPECT_DOUBLE_EQ(tile(watched).left(), w.handX + 45 - 2);
+    EXPECT_DOUBLE_EQ(tile(watched).top(), w.handY);
+    EXPECT_DOUBLE_EQ(tile(watched).height(), 56);
+    EXPECT_EQ(w.concealedCount, 12);
+}
+
 // A watcher's first hand has no room kind yet (its restore does not say),
 // and a 痞子 room has 红中 kongs too: the watching table stacks and names a
 // 红中 laid alone by its tile, as its restore does.
