@@ -165,11 +165,12 @@ void sysmsgClick(link::Client& c) { historyAreaClick(c); }
 void pic1MouseMove(link::Client& c, double x, double y) {
     restoreToolbarPictures(c);
 
-    const auto& own = c.table.custom[0];
+    auto& own = c.table.custom[0];
     if (c.table.anNiuState[2] && !c.link.launch.isSpectator) {
-        // The loop stops at the last of the 18 slots; the hand's count is not ours to change.
+        // A count running past the last of the 18 slots is cut back to end there.
         const int first = own.firstConcealed;
-        const int last = std::min(first + own.concealedCount - 1, table::SlotCount - 1);
+        if (first + own.concealedCount - 1 > table::SlotCount - 1) own.concealedCount = table::SlotCount - first;
+        const int last = first + own.concealedCount - 1;
         for (int h = std::max(first, 0); h <= last; ++h) {
             ui::Control* tile = table::tileControl(c, own.slots[static_cast<std::size_t>(h)].img);
             if (!tile || tile->top() != own.handY - RaiseBy) continue;

@@ -154,8 +154,8 @@ TEST_F(RaisedTileTest, StaysWhileThePointerIsOnItOrInTheGapBelow) {
     EXPECT_EQ(tile->top(), 590);
     pointerAt(90, 600);  // left of it
     EXPECT_EQ(tile->top(), 600);
-    // The hand's count is the hand's, not the pointer's.
-    EXPECT_EQ(client->table.custom[0].concealedCount, 16);
+    // A count past the last of the 18 slots is cut back to end at slot 17.
+    EXPECT_EQ(client->table.custom[0].concealedCount, 14);
 }
 
 TEST_F(RaisedTileTest, AWatcherOrAnArmedStartButtonLeavesItRaised) {
