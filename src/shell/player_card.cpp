@@ -84,16 +84,16 @@ void showPlayerCard(link::Client& c, int view) {
     card.setVisible(true);
 }
 
+// Without a multiplier the tips are left as they were; the indicators are
+// hidden then anyway.
 void diceTooltip(link::Client& c) {
-    // Without doubling, an earlier hand's multiplier must not linger.
-    const std::string tip = c.dispatch.diceDouble != 0 ? std::string(DiceTipPrefix) + captionOf(c, "lblDifen") : "";
-    tipBoth(c, "imgBeishu", "lblDifen", tip);
+    if (c.dispatch.diceDouble == 0) return;
+    tipBoth(c, "imgBeishu", "lblDifen", std::string(DiceTipPrefix) + captionOf(c, "lblDifen"));
 }
 
 void wealthTooltip(link::Client& c) {
-    const std::string tip =
-        c.table.isWealthMultiple != 0 ? std::string(WealthTipPrefix) + captionOf(c, "lbwealth") : "";
-    tipBoth(c, "Imgwealth", "lbwealth", tip);
+    if (c.table.isWealthMultiple == 0) return;
+    tipBoth(c, "Imgwealth", "lbwealth", std::string(WealthTipPrefix) + captionOf(c, "lbwealth"));
 }
 
 void bankMouseMove(link::Client& c) {

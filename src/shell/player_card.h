@@ -27,7 +27,7 @@ void showPlayerCard(link::Client& c, int view);
 // and dropped, so a request never takes the client down.
 void showPlayerCardIgnoringErrors(link::Client& c, int view);
 
-// The two multipliers' tooltips; no multiplier, no tooltip.
+// The two multipliers' tooltips; without a multiplier they are left as they were.
 void diceTooltip(link::Client& c);
 void wealthTooltip(link::Client& c);
 

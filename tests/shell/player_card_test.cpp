@@ -51,20 +51,28 @@ TEST_F(PlayerCardTest, FollowsThePointerFromFaceToFace) {
 
 TEST_F(PlayerCardTest, MultiplierTipsFollowTheHand) {
     auto& label = control(*client, "lblDifen");
+    // Before the first doubled hand the tip stays empty.
+    control(*client, "imgBeishu").onMouseMove({});
+    EXPECT_EQ(label.toolTip(), "");
     label.setCaption("4");
     client->dispatch.diceDouble = 1;
     control(*client, "imgBeishu").onMouseMove({});
     EXPECT_EQ(label.toolTip(), "骰子加倍 ×4");
     EXPECT_EQ(control(*client, "imgBeishu").toolTip(), "骰子加倍 ×4");
-    // A later hand without doubling shows no stale multiplier.
+    // Without doubling the handlers do nothing: the tip set earlier stays.
     client->dispatch.diceDouble = 0;
+    label.setCaption("1");
     label.onMouseMove({});
-    EXPECT_EQ(label.toolTip(), "");
+    EXPECT_EQ(label.toolTip(), "骰子加倍 ×4");
 
     control(*client, "lbwealth").setCaption("3");
     client->table.isWealthMultiple = 3;
     control(*client, "Imgwealth").onMouseMove({});
     EXPECT_EQ(control(*client, "lbwealth").toolTip(), "财富加倍 ×3");
+    EXPECT_EQ(control(*client, "Imgwealth").toolTip(), "财富加倍 ×3");
+    client->table.isWealthMultiple = 0;
+    control(*client, "lbwealth").onMouseMove({});
+    EXPECT_EQ(control(*client, "Imgwealth").toolTip(), "财富加倍 ×3");
 }
 
 TEST_F(PlayerCardTest, BankPictureChangesOnEnteringAndLeaving) {
