@@ -65,6 +65,20 @@ private:
     ui::Control* pane_ = nullptr;
 };
 
+TEST_F(BrowsersTest, TheSeatChangeCaptionGrowsADotEvery300Ms) {
+    shell::openSeatChange(*client);
+    auto& caption = control(*client, "LblShuffle");
+    std::vector<std::string> seen{caption.caption()};
+    for (int tick = 0; tick < 5; ++tick) {
+        ASSERT_FALSE(run(platform::Millis(300)));
+        seen.push_back(caption.caption());
+    }
+    const std::string base = "正在随机换座中";
+    EXPECT_EQ(seen, (std::vector<std::string>{base + "..", base + "..", base + "...", base + "....", base + ".....",
+                                              base + ".."}));
+    EXPECT_TRUE(client->dispatch.seating.shuffling);
+}
+
 TEST_F(BrowsersTest, EachPageIsAskedForOverItsOwnPane) {
     std::vector<std::string> pages;
     client->dispatch.banner = std::make_unique<PaneBrowser>(pages);
