@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 #include "anigif/gif_encoder.h"
@@ -26,8 +27,10 @@ bool gifSignature(std::span<const uint8_t> bytes) {
     return s == "gif89a" || s == "gif87a";
 }
 
-int32_t clampLoops(int64_t count) {
-    return static_cast<int32_t>(std::min<int64_t>(std::llabs(count), AnimatedGif::MaxLoops));
+// The loop count's magnitude; the one negative value without a positive twin
+// takes the largest count.
+int32_t absoluteLoops(int32_t count) {
+    return static_cast<int32_t>(std::min<int64_t>(std::llabs(int64_t{count}), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -97,7 +100,7 @@ void AnimatedGif::setMinFrameDelay(int32_t delayMs) {
 
 void AnimatedGif::setLoops(int32_t count) {
     if (count == loops_) return;
-    loops_ = clampLoops(count);
+    loops_ = absoluteLoops(count);
     host_.propertyChanged("Loops");
 }
 
@@ -492,7 +495,7 @@ void AnimatedGif::readProperties(const PropertyBag& bag) {
     mouseIcon_ = bag.readBytes("MouseIcon").value_or(std::vector<uint8_t>{});
     mousePointer_ = bag.readInt("MousePointer").value_or(0);
     if (loadFromSource() > 0) {
-        if (auto loops = bag.readInt("Loops")) loops_ = clampLoops(*loops);
+        if (auto loops = bag.readInt("Loops")) loops_ = absoluteLoops(*loops);
     }
 }
 

@@ -98,7 +98,6 @@ public:
     static constexpr int32_t MinFrameDelayFloor = 10;
     static constexpr int32_t MinFrameDelayCeiling = 32700;
     static constexpr std::chrono::milliseconds DeferredDecodeDelay{20};
-    static constexpr int32_t MaxLoops = 65535;
     static constexpr int32_t Hit = 3;  // hit-test answer "hit"
 
     // `host` must outlive the control.

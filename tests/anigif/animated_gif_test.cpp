@@ -288,8 +288,12 @@ TEST(AnimatedGif, LoadResetsLoopsAndTheirCount) {
     ASSERT_TRUE(f.gif.loadArray(animation({5, 5}, 7)));
     EXPECT_EQ(f.gif.loops(), 7);
     EXPECT_EQ(f.gif.loopsRemaining(), 7);
+    // Any count is kept as its magnitude, also past the file format's 65535.
+    f.gif.setLoops(100000);
+    EXPECT_EQ(f.gif.loops(), 100000);
+    EXPECT_EQ(f.gif.loopsRemaining(), 100000);
     f.gif.setLoops(std::numeric_limits<int32_t>::min());
-    EXPECT_EQ(f.gif.loops(), AnimatedGif::MaxLoops);
+    EXPECT_EQ(f.gif.loops(), std::numeric_limits<int32_t>::max());
 }
 
 TEST(AnimatedGif, MirroringKeepsEveryFrameFlippedOnce) {
