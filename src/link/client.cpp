@@ -405,7 +405,8 @@ void Client::connectToServer(LaunchConfig& config) {
 void Client::showMainWindow() {
     mainForm.setVisible(true);
     if (link.launch.customHallMode) {
-        if (!link.launch.windowCaption.empty()) mainForm.setCaption(link.launch.windowCaption);
+        // The hall names the window, also when it names it with nothing.
+        mainForm.setCaption(link.launch.windowCaption);
         if (auto* title = mainForm.find("lcaption")) title->setCaption(mainForm.caption());
         link.countdownStart = 2;
         link.autoPlayOn = true;

@@ -84,6 +84,23 @@ TEST_F(ClientFixture, CustomHallModeWithBlankTitleKnowsNoHall) {
     EXPECT_TRUE(sim.hall.restored.empty());
 }
 
+TEST_F(ClientFixture, WindowCaptionIsTheLaunchLinesOnlyInCustomHallMode) {
+    struct Case {
+        const char* line;
+        const char* caption;
+    };
+    // In custom-hall mode the hall's caption is taken as given, an empty one
+    // included; otherwise field 13 is not looked at.
+    for (const Case& k : {Case{"a$b$h$1$r$0$$0$$$1$大厅$$0$0$", ""}, Case{"a$b$h$1$r$0$$0$$$1$大厅$$", ""},
+                          Case{"a$b$h$1$r$0$$0$$$0$大厅$窗口$0$0$", "四人麻将"}}) {
+        SCOPED_TRACE(k.line);
+        client.reset();
+        client.emplace(sim.platform);
+        ASSERT_FALSE(start(k.line));
+        EXPECT_EQ(client->mainForm.caption(), k.caption);
+    }
+}
+
 TEST_F(ClientFixture, ConnectionModeOtherThanDirectOrProxyConnectsNothing) {
     ASSERT_FALSE(start("a$b$h$1$r$3$"));
     EXPECT_EQ(sim.socket.connectCalls, 0);
