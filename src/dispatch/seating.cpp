@@ -492,6 +492,7 @@ void emptyLeaversView(link::Client& c, int v) {
     t.custom[at(v)].name.clear();
     c.dispatch.player[at(v)] = PlayerInfo{};
     closeSeatVideo(c, v, SeatPanel::Hide);
+    c.video.videoThrottle[at(v)] = 0;
     if (c.props.loaded()) c.props.propDll->clearUser(v);
     if (t.isWealthMultiple != 0) t.wealthByView[at(v)] = 0;
     showWealthMultiple(c);

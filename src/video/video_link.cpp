@@ -81,9 +81,9 @@ void requestTableVideo(link::Client& c) {
             }
             if (slot == 0) {
                 // No slot holds the player and none is free: the view's own
-                // slot, unless another player holds it.
-                const std::string id = v <= n ? sock.userId(v) : std::string{};
-                if (v > n || given[at(v)] || (!id.empty() && id != name)) {
+                // slot, whoever it still names, unless this pass gave it to
+                // another view already.
+                if (v > n || given[at(v)]) {
                     c.log("video: no slot for view " + std::to_string(v));
                     continue;
                 }

@@ -406,7 +406,8 @@ TEST_F(SeatingTest, LeaverIsClearedFromTheTable) {
     EXPECT_EQ(ctl("lbwealth").caption(), "9");
     EXPECT_EQ(plugin->clearedViews, std::vector<int>{2});
     EXPECT_EQ(sim.components.videoCalls, std::vector<std::string>{"disconnect 1"});
-    EXPECT_EQ(client->video.videoThrottle, (std::array<int, 4>{0, 0, 8, 9})) << "the dropped slot's counter";
+    // The leaver's view's counter and the dropped slot's counter start over.
+    EXPECT_EQ(client->video.videoThrottle, (std::array<int, 4>{0, 0, 0, 9}));
     EXPECT_TRUE(client->timerKeepAlive->enabled());
 }
 

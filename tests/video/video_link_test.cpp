@@ -89,7 +89,7 @@ TEST_F(VideoLink, VideoSwitchedOffMakesNoComponentCall) {
     EXPECT_TRUE(ctl("vcap1").visible()) << "the own picture is still asked for";
 }
 
-TEST_F(VideoLink, SlotsAreChosenByNameAndNeverTakenFromAnotherPlayer) {
+TEST_F(VideoLink, SlotsAreChosenByNameOrFallBackToTheViewsOwn) {
     struct Slot {
         std::string name;
         int state;
@@ -110,10 +110,14 @@ TEST_F(VideoLink, SlotsAreChosenByNameAndNeverTakenFromAnotherPlayer) {
          {Slot{"li", 12}, Slot{"", 0}, Slot{"", 0}},
          {"li", "wang", "zhao"},
          {"connect 2 wang", "connect 3 zhao"}},
-        {"slots of other players are not taken",
+        {"with no slot free or holding the player, the view's own slot is taken unless linked",
          {Slot{"x", 5}, Slot{"y", 12}, Slot{"z", 3}},
          {"li", "wang", "zhao"},
-         {}},
+         {"connect 1 li", "connect 3 zhao"}},
+        {"a slot given in the same pass is not taken again",
+         {Slot{"x", 5}, Slot{"li", 5}, Slot{"y", 5}},
+         {"li", "zhao", ""},
+         {"connect 2 li"}},
         {"an empty seat asks for nothing", {}, {"li", "", "zhao"}, {"connect 1 li", "connect 2 zhao"}},
         {"a slot still linking the same player is asked again",
          {Slot{"wang", 3}, Slot{"", 0}, Slot{"", 0}},
