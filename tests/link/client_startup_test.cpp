@@ -212,6 +212,34 @@ TEST_F(ClientFixture, SmallScreenMovesTheBankerMarkAndLabel) {
     EXPECT_EQ(client->sysmsg[0]->font().size, 8);
 }
 
+TEST_F(ClientFixture, RoomCaptionFontFollowsTheScaleAndTheCaptionsLength) {
+    // The design size, read from a client whose line names no room.
+    ASSERT_FALSE(start("a$b$h$1$"));
+    const double design = client->location->font().size;
+    const std::string designCaption = client->location->caption();
+    struct Case {
+        int screenW, screenH;
+        const char* room;
+        double size;
+    };
+    for (const Case& k :
+         {Case{800, 600, "一二三四五六七八九十甲", 8}, Case{800, 600, "一二三四五六七八九十", 10},
+          Case{1024, 768, "一二三四五六七八九十甲", design - 2}, Case{1024, 768, "一二三四五六七八九十", design}}) {
+        SCOPED_TRACE(k.room);
+        client.reset();
+        client.emplace(sim.platform);
+        sim.process.screen = {k.screenW, k.screenH};
+        ASSERT_FALSE(start(std::string("a$b$h$1$") + k.room + "$"));
+        EXPECT_EQ(client->location->caption(), k.room);
+        EXPECT_EQ(client->location->font().size, k.size);
+    }
+    // Without a fifth field the label keeps its design caption.
+    client.reset();
+    client.emplace(sim.platform);
+    ASSERT_FALSE(start("a$b$h$1$"));
+    EXPECT_EQ(client->location->caption(), designCaption);
+}
+
 // The title band's controls show only on a screen large enough for the frame;
 // on a smaller one they would sit on the table.
 void expectTitleBand(link::Client& client, bool shown) {

@@ -82,6 +82,38 @@ TEST_F(LeaveTest, ResetTwiceLeavesTheSameIdleState) {
     EXPECT_EQ(plugin->exits, std::vector<int>{0});
 }
 
+TEST_F(LeaveTest, WithVideoOffLeavingCallsNoVideoObjectAndTheLoginFieldsSurvive) {
+    auto& p = client->dispatch.player[2];
+    p.nickName = "小李";
+    p.gold = 500;
+    p.winCount = 7;
+    p.loginName = "li";
+    p.title = "雀圣";
+    p.voiceCode1 = "a";
+    p.voiceCode2 = "b";
+    p.voiceSex = 3;
+    p.userId = 4711;
+    client->table.custom[2].name = "li";
+    client->video.videoEnabled = false;
+    client->video.ownVideoOn = true;
+    sim.components.videoCalls.clear();
+    link::leaveTable(*client);
+    link::resetLinkSession(*client);
+    EXPECT_TRUE(sim.components.videoCalls.empty());
+    EXPECT_FALSE(client->video.ownVideoOn);
+    // The seat's name is the video's to forget; without video it stays until
+    // the reset empties every seat.
+    EXPECT_TRUE(client->table.custom[2].name.empty());
+    EXPECT_EQ(p.nickName, "");
+    EXPECT_EQ(p.gold, 0);
+    EXPECT_EQ(p.winCount, 0);
+    EXPECT_EQ(p.loginName, "li");
+    EXPECT_EQ(p.title, "雀圣");
+    EXPECT_EQ(p.voiceCode1 + p.voiceCode2, "ab");
+    EXPECT_EQ(p.voiceSex, 3);
+    EXPECT_EQ(p.userId, 4711);
+}
+
 TEST_F(LeaveTest, LeaveNowDuringTheLeavePauseDoesNotLeaveTwice) {
     int nestedReplies = -1;
     sim.clock.post([&] {
