@@ -587,3 +587,51 @@ TEST_F(TickTest, OwnVideoIsShownFourTicksAfterTheCameraStarted) {
 
 }  // namespace
 }  // namespace mj::test
+
+namespace mj::test {
+namespace {
+
+class BlinkTest : public ClientFixture {
+protected:
+    void SetUp() override {
+        ClientFixture::SetUp();
+        ASSERT_FALSE(start("zhang$pw$127.0.0.1$9000$"));
+    }
+    ui::Control& tile(int i) { return *client->pic1->find("MJ_Image", i); }
+};
+
+TEST_F(BlinkTest, ATileFlashesAndOneWhoseFlashingIsCutShortIsNotLeftDark) {
+    auto& t = client->table;
+    tile(10).setVisible(true);
+    tile(20).setVisible(true);
+    t.curTileImg = 10;
+    t.prevBlinkImg = -1;
+    t.blinkCount = 5;
+    client->link.blinkTask = link::Task{true, 0};
+    ASSERT_FALSE(run(Millis(400)));
+    EXPECT_FALSE(tile(10).visible()) << "the first flash hides it";
+    ASSERT_FALSE(run(Millis(400)));
+    EXPECT_TRUE(tile(10).visible());
+    ASSERT_FALSE(run(Millis(400)));
+    ASSERT_FALSE(tile(10).visible());
+    // The next tile takes over while the first is dark, and does not flash.
+    t.curTileImg = 20;
+    t.blinkCount = 0;
+    ASSERT_FALSE(run(Millis(400)));
+    EXPECT_TRUE(tile(10).visible()) << "not left in its dark phase";
+    EXPECT_TRUE(tile(20).visible());
+    // With flashes left, the tile before is brought back as well.
+    t.curTileImg = 10;
+    t.blinkCount = 2;
+    ASSERT_FALSE(run(Millis(400)));
+    EXPECT_FALSE(tile(10).visible());
+    t.curTileImg = 20;
+    ASSERT_FALSE(run(Millis(400)));
+    EXPECT_TRUE(tile(10).visible());
+    EXPECT_FALSE(tile(20).visible());
+    ASSERT_FALSE(run(Millis(800)));
+    EXPECT_TRUE(tile(20).visible()) << "shown for good once the flashes are spent";
+}
+
+}  // namespace
+}  // namespace mj::test
