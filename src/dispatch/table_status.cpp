@@ -192,8 +192,9 @@ void bankerAndKey(link::Client& c) {
     for (int v = 1; v <= 3; ++v) c.dispatch.seating.otherName[at(v)] = t.custom[at(v)].name;
     // Kept as received: the reconnect request echoes these bytes unchanged.
     for (std::size_t i = 0; i < c.link.sessionKey.size(); ++i) c.link.sessionKey[i] = c.link.msg[wire::SessionKey + i];
-    closeSeatChangeScreen(c);
-    setVisible(c, "WebBrowser2", false);
+    // Only the screen goes; whether a seat change is wanted or under way is
+    // left to the next status and the profiles.
+    for (const char* name : {"ImgShuffle", "LblShuffle", "WebBrowser2"}) setVisible(c, name, false);
     t.nextHandPending = true;
 }
 

@@ -51,17 +51,27 @@ private:
 
 }  // namespace
 
-int dealRounds(int tilesPerSeat) {
+namespace {
+
+// value(1) / 4 rounded half to even, before any bound.
+int roundsAsked(int tilesPerSeat) {
     const int v = std::max(tilesPerSeat, 0);
     int rounds = v / 4;
     if (v % 4 == 2 && rounds % 2 == 1) ++rounds;  // halves go to the even neighbour
     if (v % 4 == 3) ++rounds;
-    return std::min(rounds, MaxDealRounds);
+    return rounds;
 }
+
+}  // namespace
+
+int dealRounds(int tilesPerSeat) { return std::min(roundsAsked(tilesPerSeat), MaxDealRounds); }
 
 namespace {
 
 void checkDealtTiles(Checker& c) {
+    // More rounds than the message has codes for is no deal this client
+    // can lay.
+    c.range("deal rounds", roundsAsked(c.value(1)), 0, MaxDealRounds);
     const int rounds = dealRounds(c.value(1));
     for (int i = 0; i < 4 * rounds; ++i) {
         const std::size_t at = wire::Body + 2 * static_cast<std::size_t>(i);
@@ -72,10 +82,6 @@ void checkDealtTiles(Checker& c) {
 // The tiles an action names, as far as its kind reads them.
 void checkActionTiles(Checker& c, int op) {
     switch (op) {
-    case OpPass:
-    case OpHu:
-        for (int k = 1; k <= 3; ++k) c.tileOrNone("action tile " + std::to_string(k), c.value(k));
-        break;
     case OpChi:
     case OpPeng:
         c.tile("action tile 1", c.value(1));
@@ -90,8 +96,8 @@ void checkActionTiles(Checker& c, int op) {
         c.tile("action tile 3", c.value(3));
         break;
     default:
-        // An action the client does not know still counts as a seat's
-        // answer, like a pass; no field of it is read.
+        // A pass, a win and an action the client does not know read no
+        // tile: whatever those fields hold, the seat's answer is shown.
         break;
     }
 }

@@ -139,12 +139,13 @@ void revealOtherHand(link::Client& c, int seatBit, const std::array<int, 4>& til
 
 bool fillWallPeek(TableState& t, const std::array<std::uint8_t, 5>& listed) {
     if (t.wallPeekCount != 0) return false;
-    // Zero bytes among the listed tiles are no tiles: the tiles close up so
-    // that each keeps the wall position of its place in the list.
+    // Each listed tile keeps its place in the list; the count is of the
+    // tiles, and the positions go to the first places in list order. A zero
+    // byte is no tile and the reveal passes over it.
     int n = 0;
-    t.wallPeekTile.fill(0);
-    for (std::uint8_t tile : listed) {
-        if (tile != 0) t.wallPeekTile[static_cast<std::size_t>(n++)] = tile;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        t.wallPeekTile[i] = listed[i];
+        if (listed[i] != 0) ++n;
     }
     t.wallPeekCount = n;
     const int tail = wrapWall(t.wallTail);

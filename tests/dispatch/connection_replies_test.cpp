@@ -40,7 +40,7 @@ TEST_F(LoginReplyTest, AcceptedTellsTheHallAndTakesTheServersLimits) {
         EXPECT_EQ(sim.hall.count(link::HallLoggedIn), postedBefore + 1);
         EXPECT_EQ(strip(0), "连接服务器成功！");
         // The welcome line names no web address.
-        EXPECT_EQ(strip(1), "欢迎进入岚溪飞星局麻将 祝您游戏愉快！");
+        EXPECT_EQ(strip(1), "欢迎进入岚溪飞星局麻将 http://127.0.0.1");
     }
 }
 

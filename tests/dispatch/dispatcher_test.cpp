@@ -122,10 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"DiscardRankZero", CmdDiscard, [](W& m) { m[15] = 0x80; }, "discarded tile = 128"},
         FieldCase{"DiscardTwoSuitBits", CmdDiscard, [](W& m) { m[15] = 0x31; }, "discarded tile = 49"},
         FieldCase{"DealThreeRounds", CmdDealTiles, [](W& m) { fullDeal(m, 12, 0x89); }, nullptr},
-        FieldCase{"DealPastThreeRoundsServesThree", CmdDealTiles, [](W& m) { fullDeal(m, 255, 0x15), m[40] = 0xEE; },
-                  nullptr},
-        FieldCase{"DealPastThreeRoundsChecksTheThird", CmdDealTiles, [](W& m) { fullDeal(m, 16, 0x15), m[38] = 8; },
-                  "dealt tile 11 = 24"},
+        FieldCase{"DealThirteenServesThree", CmdDealTiles, [](W& m) { fullDeal(m, 13, 0x15), m[40] = 0xEE; }, nullptr},
+        // 14 tiles a seat is 3.5 rounds, rounded to an even fourth: the
+        // message has no codes for it.
+        FieldCase{"DealFourRounds", CmdDealTiles, [](W& m) { fullDeal(m, 14, 0x15); }, "deal rounds = 4"},
+        FieldCase{"DealFarPastThreeRounds", CmdDealTiles, [](W& m) { fullDeal(m, 255, 0x15); }, "deal rounds = 64"},
         FieldCase{"DealBadTileInSecondRound", CmdDealTiles, [](W& m) { fullDeal(m, 8, 0x41), m[17 + 2 * 5] = 0; },
                   "dealt tile 5 = 1"},
         // 11 tiles a seat is 2.75 rounds, rounded up to a third round.
@@ -149,6 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"ChiWithRankZero", CmdPlayerAction, [](W& m) { m[9] = 4, m[11] = 0x40; }, "action tile 1 = 64"},
         FieldCase{"KongWithBadThirdTile", CmdPlayerAction, [](W& m) { m[9] = 16, m[15] = 0x0A; }, "action tile 3 = 10"},
         FieldCase{"PassWithoutTiles", CmdPlayerAction, [](W& m) { m[11] = m[13] = m[15] = 0; }, nullptr},
+        FieldCase{"PassTileFieldsNotRead", CmdPlayerAction, [](W& m) { m[9] = 1, m[11] = 0xEE, m[15] = 0x0A; },
+                  nullptr},
+        FieldCase{"WinTileFieldsNotRead", CmdPlayerAction, [](W& m) { m[9] = 128, m[13] = 0x4A; }, nullptr},
         FieldCase{"UnknownActionIsKept", CmdPlayerAction, [](W& m) { m[9] = 3, m[15] = 0xEE; }, nullptr},
         FieldCase{"SpecialTilesNoWild", CmdSpecialTiles, [](W& m) { m[13] = 0; }, "wild tile = 0"},
         FieldCase{"SpecialTilesTurnedRankTen", CmdSpecialTiles, [](W& m) { m[15] = 0x8A; }, "turned tile = 138"},

@@ -246,7 +246,7 @@ TEST_F(HandFlow, DealServesItsRoundsToEverySeatFromTheOwnSeatOn) {
     const auto closes = [this] {
         return std::count(plugin->initShowNextFlags.begin(), plugin->initShowNextFlags.end(), true);
     };
-    for (const Case k : {Case{12, 3}, Case{11, 3}, Case{255, 3}, Case{6, 2}, Case{2, 0}, Case{10, 2}}) {
+    for (const Case k : {Case{12, 3}, Case{11, 3}, Case{13, 3}, Case{6, 2}, Case{2, 0}, Case{10, 2}}) {
         SCOPED_TRACE(k.tilesPerSeat);
         client->link.readySent = false;
         ASSERT_FALSE(start(handStart(1, {1, 1, 1, 1})));
@@ -268,6 +268,15 @@ TEST_F(HandFlow, DealServesItsRoundsToEverySeatFromTheOwnSeatOn) {
         for (int i = 0; i < 4 * k.rounds; ++i) EXPECT_EQ(rec(0).slots[static_cast<std::size_t>(4 + i)].tile, codes[i]);
     }
     EXPECT_EQ(closes(), 6) << "the plug-in display closes at each hand's first deal message";
+    // More rounds than the message has tiles for: no deal at all.
+    for (const int tilesPerSeat : {14, 16, 255}) {
+        SCOPED_TRACE(tilesPerSeat);
+        const int dropped = client->dispatch.droppedMessages;
+        const int held = rec(0).concealedCount;
+        ASSERT_FALSE(receive(deal(tilesPerSeat, std::vector<int>(12, 0x11))));
+        EXPECT_EQ(client->dispatch.droppedMessages, dropped + 1);
+        EXPECT_EQ(rec(0).concealedCount, held);
+    }
     ASSERT_FALSE(receive(deal(4, {0x11, 0x12, 0x13, 0x14})));
     EXPECT_EQ(closes(), 6) << "and not at a later one";
     EXPECT_EQ(rec(0).concealedCount, 12);

@@ -272,6 +272,20 @@ TEST_F(OffersAndTiles, AnActionWithATileThatHasNoCountIsDropped) {
     EXPECT_TRUE(sim.process.logged("dropped command 7"));
 }
 
+// A pass and a win name no tile: whatever their tile fields hold, the seat's
+// answer is shown and counted.
+TEST_F(OffersAndTiles, APassOrAWinIsShownWhateverItsTileFieldsHold) {
+    for (const int op : {OpPass, OpHu}) {
+        SCOPED_TRACE(op);
+        const int count = client->dispatch.actionCount;
+        const int dropped = client->dispatch.droppedMessages;
+        ASSERT_FALSE(receive(action(8, op, 0xEE, 0x0F, 0x30)));
+        EXPECT_EQ(client->dispatch.droppedMessages, dropped);
+        EXPECT_EQ(client->dispatch.actionCount, count + 1);
+    }
+    EXPECT_EQ(client->dispatch.seenTile, (std::array<std::array<int, 10>, 4>{}));
+}
+
 // An action the client does not know is a seat's answer all the same: it
 // counts towards the actions that let auto-play declare a win, and the
 // seat's row is shown in order again, on either table.
@@ -649,8 +663,9 @@ TEST_F(Reveal, TheFirstListOfWallTilesIsKeptForTheClickReveal) {
         {{0x15, 0x21, 0, 0, 0}, 20, 50, 2, {0x15, 0x21, 0, 0, 0}, {20, 21}},
         {{0x15, 0x21, 0, 0, 0}, 21, 50, 2, {0x15, 0x21, 0, 0, 0}, {21, 18}},
         {{0x15, 0x21, 0x22, 0x23, 0x24}, 1, 135, 5, {0x15, 0x21, 0x22, 0x23, 0x24}, {1, 134, 135, 0, 1}},
-        // Zeros among them close up: every tile keeps its place's position.
-        {{0x15, 0, 0x21, 0x45, 0}, 20, 50, 3, {0x15, 0x21, 0x45, 0, 0}, {20, 21, 50}},
+        // A zero among them keeps its place: the tiles are counted and the
+        // positions go to the first places in list order.
+        {{0x15, 0, 0x21, 0x45, 0}, 20, 50, 3, {0x15, 0, 0x21, 0x45, 0}, {20, 21, 50}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.tail);

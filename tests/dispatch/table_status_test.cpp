@@ -50,6 +50,19 @@ TEST_F(TableStatusTest, BankerAnnouncementKeepsTheKeyBytesAsReceived) {
     EXPECT_EQ(client->dispatch.seating.otherName[2], "p2");
 }
 
+// The banker's announcement takes the seat-change screen away but leaves
+// whether a change is wanted or under way to what comes next.
+TEST_F(TableStatusTest, BankerAnnouncementHidesTheSeatChangeScreenOnly) {
+    auto& s = client->dispatch.seating;
+    for (const char* name : {"ImgShuffle", "LblShuffle", "WebBrowser2"}) ctl(name).setVisible(true);
+    s.shuffleWanted = true;
+    s.shuffling = true;
+    ASSERT_FALSE(receive(status(2, 4)));
+    for (const char* name : {"ImgShuffle", "LblShuffle", "WebBrowser2"}) EXPECT_FALSE(ctl(name).visible()) << name;
+    EXPECT_TRUE(s.shuffleWanted);
+    EXPECT_TRUE(s.shuffling);
+}
+
 // The banker's announcement brings a minimised or maximised window back to
 // normal with the input focus, unless the boss key hid it.
 TEST_F(TableStatusTest, BankerAnnouncementRestoresTheWindowWithTheFocus) {
