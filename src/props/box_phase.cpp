@@ -105,8 +105,8 @@ void openBaoXiang(Client& c, int k, bool toCentre, int slot) {
             static_cast<double>(l.openSize[1]));
     b->setStretch(true);
     b->setPicture(l.openPic);
+    // It keeps its place in the stacking: under the reward label.
     b->setVisible(true);
-    b->bringToFront();
     const auto& target = l.seatTarget[static_cast<std::size_t>(slot)];
     moveBao(c, left, top, target[0], target[1], k);
 }
@@ -215,7 +215,8 @@ RewardLabel rewardLabel(const platform::TextCodec& codec, const platform::PropBo
     for (std::size_t k = 0; k < 4; ++k) {
         if (reward[k] > 0) {
             top = std::max(top, reward[k]);
-            lay.step[k] = reward[k] / limit;
+            // Kept in single precision, as the amounts count up in it.
+            lay.step[k] = static_cast<float>(reward[k] / limit);
             lines += 2;
         }
         for (const auto& item : boxItems(boxInfo[1][k])) {

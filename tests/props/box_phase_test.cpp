@@ -54,6 +54,10 @@ TEST(RewardLabel, SizeFollowsNamesAmountsAndItems) {
     // A limit below one is one: no division by zero.
     const auto one = props::rewardLabel(sim.codec, cases[0].info, cases[0].reward, 0);
     EXPECT_EQ(one.layout.step[0], 1500);
+    // The step is kept in single precision: a thousand million in three
+    // ticks counts up in steps of 333333344.
+    const auto big = props::rewardLabel(sim.codec, cases[0].info, {1e9, 0, 0, 0}, 3);
+    EXPECT_EQ(big.layout.step[0], 333333344.0);
 }
 
 TEST(RewardLabel, TheDisplayTimingIsOneATimerTakesAndEndsWithinTenSeconds) {
@@ -137,6 +141,8 @@ TEST_F(BoxPhaseTest, ThePlayerPicksABoxTheRewardsCountUpAndTheHandIsSettledOnce)
     EXPECT_TRUE(box(3)->visible()) << "the open box rests at its seat";
     EXPECT_EQ(box(3)->left(), 480);
     EXPECT_EQ(box(3)->top(), 600);
+    EXPECT_LT(client->pic1->zIndexOf(*box(3)), client->pic1->zIndexOf(label()))
+        << "the open box flies under the reward label, where it lay";
     EXPECT_EQ(fake->initShowNextFlags, std::vector<bool>{false});
     EXPECT_FALSE(label().visible());
     EXPECT_EQ(client->props.propResultMode, 2);
