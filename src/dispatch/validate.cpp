@@ -10,6 +10,8 @@ namespace mj::dispatch {
 namespace {
 
 constexpr int MaxDie = 6;
+// The rolling dice have sixteen pictures: a die names one of them.
+constexpr int RollingDicePictures = 16;
 // The restore header gives the sums of two dice.
 constexpr int MaxDiceSum = 12;
 constexpr int WallTiles = 136;
@@ -114,12 +116,16 @@ std::optional<std::string> findMalformedField(const WireMessage& m, const CmdInf
         c.seat();
         c.tile("discarded tile", c.value(3));
         break;
-    case CmdHandStart:
-        // Every die counts in the wall start and the doubling dice pick their
-        // pictures by face; a die of 0 is shown and counted as 1.
+    case CmdHandStart: {
+        // Every die counts in the wall start and picks a picture of the
+        // rolling dice; the doubling dice also pick a face of their own. A
+        // die of 0 is shown and counted as 1.
         c.seat();
-        for (int k = 0; k < 4; ++k) c.range("die " + std::to_string(k), c.value(k), 0, MaxDie);
+        const bool doubling = c.byte(wire::Body) != 0;
+        for (int k = 0; k < 4; ++k)
+            c.range("die " + std::to_string(k), c.value(k), 0, doubling && k >= 2 ? MaxDie : RollingDicePictures);
         break;
+    }
     case CmdDrawTile:
         c.seat();
         if ((info.seat & 15) == ownSeat && ownSeat != 0) c.tile("drawn tile", c.value(3));

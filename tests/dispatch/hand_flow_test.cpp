@@ -64,7 +64,11 @@ TEST_F(HandFlow, HandStartLaysTheWallFromTheBankersSideAndTheDice) {
         int view, head;
     };
     const Case cases[] = {
-        {1, {1, 1, 1, 1}, 0, 110}, {2, {6, 6, 6, 6}, 3, 48}, {4, {0, 3, 0, 5}, 2, 122},  // a die of 0 counts as 1
+        {1, {1, 1, 1, 1}, 0, 110},
+        {2, {6, 6, 6, 6}, 3, 48},
+        {4, {0, 3, 0, 5}, 2, 122},  // a die of 0 counts as 1
+        // Without doubling a die beyond six still counts as it came.
+        {1, {1, 1, 1, 7}, 0, 122},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.view);
