@@ -139,10 +139,12 @@ std::optional<std::string> findMalformedField(const WireMessage& m, const CmdInf
         c.seat();
         break;
     case CmdSpecialTiles:
-        c.tile("wild tile", c.value(2));
+        // A wild or second 痞子 tile of 0 names none: no tile matches it and
+        // its face stays hidden. The turned tile is counted as seen.
+        c.tileOrNone("wild tile", c.value(2));
         c.tile("turned tile", c.value(3));
         // The second 痞子 tile is read only in a 痞子 room.
-        if (c.byte(wire::Body) == 3) c.tile("second 痞子 tile", c.byte(22));
+        if (c.byte(wire::Body) == 3) c.tileOrNone("second 痞子 tile", c.byte(22));
         break;
     case CmdHandReveal:
         c.seat();

@@ -371,14 +371,28 @@ TEST_F(OffersAndTiles, ASpecialTileThatIsNoTileDropsTheMessage) {
     struct Case {
         int wild, pizi1, mode, pizi2;
     };
-    for (const Case k : {Case{0x8A, 0x43, 2, 0}, Case{0x85, 0x40, 2, 0}, Case{0x00, 0x43, 2, 0},
-                         Case{0x85, 0x43, 3, 0x00}, Case{0x85, 0x43, 3, 0x18}}) {
+    for (const Case k : {Case{0x8A, 0x43, 2, 0}, Case{0x85, 0x40, 2, 0}, Case{0x85, 0x43, 3, 0x18}}) {
         const int dropped = client->dispatch.droppedMessages;
         ASSERT_FALSE(receive(specialTiles(0, k.wild, k.pizi1, k.mode, k.pizi2, 0)));
         EXPECT_EQ(client->dispatch.droppedMessages, dropped + 1);
     }
     EXPECT_EQ(t().wildTile, -1);
     EXPECT_FALSE(ctl("QV_Image").visible());
+}
+
+// A wild tile or a second 痞子 tile of 0 names none: the hand's special
+// tiles are taken all the same, and the face that has no tile stays hidden.
+TEST_F(OffersAndTiles, ASpecialTileOfZeroNamesNone) {
+    ASSERT_FALSE(receive(specialTiles(0, 0x00, 0x43, 3, 0x00, 5)));
+    EXPECT_EQ(client->dispatch.droppedMessages, 0);
+    EXPECT_EQ(t().wildTile, 0);
+    EXPECT_EQ(t().piziTile1, 0x43);
+    EXPECT_EQ(t().piziTile2, 0);
+    EXPECT_EQ(t().indicatorOffset, 5);
+    EXPECT_FALSE(ctl("QV_Image").visible());
+    EXPECT_TRUE(ctl("imgPiZi", 0).visible());
+    EXPECT_FALSE(ctl("imgPiZi", 1).visible());
+    EXPECT_EQ(seen(0x43), 1);
 }
 
 // The handler's run: from the first tick that dispatches it to its end.
