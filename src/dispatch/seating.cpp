@@ -419,13 +419,17 @@ void onUserInfo(link::Client& c) {
 
     c.link.info.seat &= 15;
     const int seat = c.link.info.seat;
-    // The seat-change caption stops with a new profile.
-    if (c.shell.timerShuffle) c.shell.timerShuffle->setEnabled(false);
     c.link.leaveAfterGame = false;
 
+    // A profile a watcher only keeps for the table changes nothing on screen.
     if (holdForSpectatorTable(c, m)) return;
 
-    if (s.shuffleWanted || isVisible(c, "LblShuffle", -1)) closeSeatChangeScreen(c);
+    // The seat-change screen closes with a new profile, its caption included.
+    const bool captionRuns = c.shell.timerShuffle && c.shell.timerShuffle->enabled();
+    if (s.shuffleWanted || captionRuns || isVisible(c, "LblShuffle", -1)) {
+        if (c.shell.timerShuffle) c.shell.timerShuffle->setEnabled(false);
+        closeSeatChangeScreen(c);
+    }
     hide(c, "WebBrowser2");
     const std::string name = link::textField(c.p.codec, m, userinfo::LoginName, userinfo::LoginName + 16);
     const bool counting = t.countingUserInfo && s.namesDone;

@@ -12,8 +12,6 @@ namespace {
 constexpr int MaxDie = 6;
 // The rolling dice have sixteen pictures: a die names one of them.
 constexpr int RollingDicePictures = 16;
-// The restore header gives the sums of two dice.
-constexpr int MaxDiceSum = 12;
 constexpr int WallTiles = 136;
 // Three rounds of four tiles fill the twelve tile pairs of a deal.
 constexpr int MaxDealRounds = 3;
@@ -176,10 +174,10 @@ std::optional<std::string> findMalformedField(const WireMessage& m, const CmdInf
         }
         break;
     case CmdRestoreHand:
+        // The dice sums only place a watcher's wall, which refuses sums it
+        // cannot count from the banker; a wild tile of 0 names none.
         c.seat();
-        c.range("dice sum 0", c.value(0), 0, MaxDiceSum);
-        c.range("dice sum 1", c.value(1), 0, MaxDiceSum);
-        c.tile("wild tile", c.value(2));
+        c.tileOrNone("wild tile", c.value(2));
         c.tile("turned tile", c.value(3));
         break;
     default:

@@ -34,10 +34,11 @@ constexpr Origin Origins[4] = {
 }  // namespace
 
 std::optional<int> wallStartFor(int bankerView, int firstSum, int secondSum) {
-    constexpr int Smallest = 2;
-    constexpr int Largest = 12;
-    if (firstSum < Smallest || firstSum > Largest || secondSum < Smallest || secondSum > Largest) return std::nullopt;
-    const int side = ((bankerView + 13 - firstSum) % 4 + 4) % 4;
+    // Up to 13 the side is counted forward from the banker; a larger first
+    // sum would count it backwards past the banker, and no side is taken.
+    constexpr int LargestFirst = 13;
+    if (firstSum < 0 || firstSum > LargestFirst || secondSum < 0) return std::nullopt;
+    const int side = (bankerView + 13 - firstSum) % 4;
     return 2 * (17 * side + firstSum + secondSum) % WallSize;
 }
 

@@ -27,7 +27,7 @@ inline constexpr WallSide WallSides[4] = {
 
 // The wall position of a hand's first draw, where the banker's two rolls put
 // it: the first sum picks the side counted from the banker's view, both sums
-// the stack. Sums two dice cannot make place nothing.
+// the stack. A first sum above 13 places nothing.
 [[nodiscard]] std::optional<int> wallStartFor(int bankerView, int firstSum, int secondSum);
 
 // Hides the tiles, claim buttons and special-tile pictures, clears the

@@ -4,6 +4,7 @@
 #include "dispatch/player_records.h"
 #include "link/leave.h"
 #include "link/subsystems.h"
+#include "shell/browsers.h"
 
 namespace mj::test {
 namespace {
@@ -301,6 +302,33 @@ TEST_F(SeatingTest, PluginGetsEachPlayerWithGoldAndMayRefuse) {
     EXPECT_EQ(client->props.propGameDllState, -1);
     EXPECT_EQ(plugin->exits, std::vector<int>{0});
     EXPECT_TRUE(ctl("Tou", 1).visible()) << "without the plug-in the face stays";
+}
+
+// The seat-change screen goes with a profile that is shown; a watcher's first
+// profiles, kept only for the table, leave it running.
+TEST_F(SeatingTest, SeatChangeScreenClosesWithAShownProfile) {
+    ASSERT_NE(client->shell.timerShuffle, nullptr);
+    client->link.launch.isSpectator = true;
+    shell::openSeatChange(*client);
+    receiveAll({profile(1, "a", "a"), profile(2, "b", "b"), profile(4, "c", "c")});
+    EXPECT_TRUE(client->shell.timerShuffle->enabled()) << "buffered profiles change nothing on screen";
+    EXPECT_TRUE(ctl("LblShuffle").visible());
+    ASSERT_FALSE(receive(profile(8, "d", "d")));
+    EXPECT_FALSE(client->shell.timerShuffle->enabled()) << "the fourth is shown and closes the screen";
+    EXPECT_FALSE(ctl("LblShuffle").visible());
+    EXPECT_FALSE(seating().shuffling);
+
+    // The running caption alone is reason enough to close it.
+    client->link.launch.isSpectator = false;
+    client->shell.timerShuffle->setEnabled(true);
+    seating().shuffling = true;
+    seating().shuffleWanted = false;
+    ctl("LblShuffle").setVisible(false);
+    ctl("ImgShuffle").setVisible(true);
+    ASSERT_FALSE(receive(profile(2, "wang", "w")));
+    EXPECT_FALSE(client->shell.timerShuffle->enabled());
+    EXPECT_FALSE(seating().shuffling);
+    EXPECT_FALSE(ctl("ImgShuffle").visible());
 }
 
 // ------------------------------------------------------------ command 23

@@ -262,6 +262,17 @@ TEST_F(TableRestore, ARestoredHandIsAHandInGame) {
     EXPECT_EQ(sim.hall.posted.back().message, link::HallInGame);
 }
 
+// A restore whose header names no wild tile (0) lays the table all the same;
+// the wild tile's face stays hidden rather than show a wrong one.
+TEST_F(TableRestore, AHeaderWithoutAWildTileStillRestoresTheTable) {
+    ASSERT_FALSE(receive(restoreHeader(1, 2, 2, 0, Tiao(8))));
+    EXPECT_EQ(client->table.wildTile, 0);
+    for (int seat : {1, 2, 4, 8}) ASSERT_FALSE(receive(restoreSeat(seat, 0, 53, 0, {}, std::vector<int>(13, Wan(1)))));
+    EXPECT_TRUE(client->table.restoreDone);
+    EXPECT_EQ(rec(2).concealedCount, 13);
+    EXPECT_FALSE(ctl("QV_Image").visible());
+}
+
 TEST_F(TableRestore, PlayGoesOnFromTheRestoredSlots) {
     header();
     ASSERT_FALSE(receive(restoreSeat(1, 0, 53, 0, {},

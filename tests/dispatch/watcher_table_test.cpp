@@ -93,11 +93,24 @@ TEST_F(SpectatorTableTest, BankerAndDiceSumsPlaceTheWallStart) {
     EXPECT_EQ(client->table.wallTail, 124);
 }
 
-TEST_F(SpectatorTableTest, DiceSumsTwoDiceCannotMakeLeaveTheWallAlone) {
-    client->table.wallHead = 40;
-    ASSERT_FALSE(receive(restoreHeader(4, 15, 5)));
-    receiveAll({profile(8, "watched", WatchedId), profile(1, "a", 1), profile(2, "b", 2), profile(4, "c", 3)});
-    EXPECT_EQ(client->table.wallHead, 40);
+// Any first sum up to 13 counts its side forward from the banker, whatever
+// two dice could roll; a larger one leaves the wall where it was.
+TEST_F(SpectatorTableTest, DiceSumsUpToThirteenPlaceTheWallStart) {
+    struct Case {
+        int sum0, sum1, head;
+    };
+    const std::vector<Case> cases{{0, 0, 68}, {1, 1, 38}, {13, 30, 120}, {13, 255, 26}, {14, 5, 40}, {15, 5, 40}};
+    for (const auto& k : cases) {
+        client->dispatch.seating.spectatorInfoCount = 0;
+        client->table.wallHead = 40;
+        client->table.wallTail = 38;
+        // The watched player at seat 8: the banker at seat 4 is view 1.
+        ASSERT_FALSE(receive(restoreHeader(4, k.sum0, k.sum1))) << k.sum0;
+        ASSERT_EQ(client->table.restoreDice, (std::array<int, 2>{k.sum0, k.sum1})) << "the header is kept";
+        receiveAll({profile(8, "watched", WatchedId), profile(1, "a", 1), profile(2, "b", 2), profile(4, "c", 3)});
+        EXPECT_EQ(client->table.wallHead, k.head) << k.sum0 << ", " << k.sum1;
+        EXPECT_EQ(client->table.wallTail, (k.head + 134) % 136) << k.sum0 << ", " << k.sum1;
+    }
 }
 
 TEST_F(SpectatorTableTest, WatchedPlayerMissingLeavesTheViewsUnassigned) {
