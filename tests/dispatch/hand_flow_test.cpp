@@ -69,6 +69,10 @@ TEST_F(HandFlow, HandStartLaysTheWallFromTheBankersSideAndTheDice) {
         {4, {0, 3, 0, 5}, 2, 122},  // a die of 0 counts as 1
         // Without doubling a die beyond six still counts as it came.
         {1, {1, 1, 1, 7}, 0, 122},
+        // First two dice past the banker's 13: the side is counted back past
+        // the banker to the same side a forward count gives.
+        {1, {16, 16, 1, 1}, 0, 102},
+        {8, {9, 16, 0, 2}, 1, 90},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.view);
