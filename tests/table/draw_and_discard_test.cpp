@@ -22,6 +22,17 @@ protected:
         startOn(1024, 768);
         seat();
     }
+    // A fresh client on a screen of that scale, seated.
+    void restartAt(double scale) {
+        if (scale == 1.0)
+            startOn(1024, 768);
+        else
+            startOn(800, 600);
+        ASSERT_EQ(c().link.scaleX, scale);
+        seat();
+    }
+    double areaW() { return c().pic1->width() / 15; }
+    double areaH() { return c().pic1->height() / 15; }
     // Own seat 1; the right-hand seat 2, the top 4, the left 8.
     void seat() {
         const SeatBit seats[4] = {1, 8, 4, 2};
@@ -302,7 +313,9 @@ TEST_F(DrawAndDiscard, OwnDiscardIsLaidOnlyWhenTheRightHandSeatDraws) {
     EXPECT_EQ(seatRec(0).concealedCount, 13) << "the click has shown it";
     t.curTileImg = img;
     const int x0 = seatRec(0).discardX;
+    const auto slept = sim.clock.totalSlept();
     draw(4);
+    EXPECT_EQ(sim.clock.totalSlept() - slept, Millis(400)) << "the pause comes even when nothing is laid";
     EXPECT_EQ(seatRec(0).discardX, x0);
     draw(2);
     EXPECT_EQ(seatRec(0).discardX, x0 + 36);
@@ -328,8 +341,16 @@ TEST_F(DrawAndDiscard, DiscardRowsWrapAfterEightAtBothScales) {
         int dx9, dy9;  // the ninth
     };
     const Case cases[] = {
-        {1.0, 0, 7 * 36, 0, 0, -32}, {1.0, 1, -35, 126, 43, 0},    {1.0, 2, -7 * 30, 0, 0, 22},
-        {1.0, 3, -35, -126, -43, 0}, {0.78125, 1, -35, 98, 34, 0},
+        {1.0, 0, 7 * 36, 0, 0, -32},
+        {1.0, 1, -35, 126, 43, 0},
+        {1.0, 2, -7 * 30, 0, 0, 22},
+        {1.0, 3, -35, -126, -43, 0},
+        {0.78125, 1, -35, 98, 34, 0},
+        // At 0.78125: view 0 lies 28 x 39 and its next row starts round(39 - 14.0625) higher;
+        // view 2 lies 23 x 28, next row round(28 - 10.9375) lower; view 3 steps 14 up.
+        {0.78125, 0, 7 * 28, 0, 0, -25},
+        {0.78125, 2, -7 * 23, 0, 0, 17},
+        {0.78125, 3, -35, -98, -34, 0},
     };
     for (const Case& k : cases) {
         c().link.scaleX = c().link.scaleY = k.scale;
@@ -424,6 +445,156 @@ TEST_F(DrawAndDiscard, TheRevealTurnsAHiddenWatchedHandFullyFaceUpOnceTheWildTil
         EXPECT_EQ(slot.tile, own[i]);
         EXPECT_EQ(table::shownTilePicture(c(), slot.img), table::tilePicture(4, own[i])) << "slot " << 4 + i;
         EXPECT_TRUE(tile(slot.img).visible());
+    }
+}
+
+TEST_F(DrawAndDiscard, SpectatorsDiscardFlashesEnlargedInTheMiddleForItsSecondThenLies) {
+    for (double scale : {1.0, 0.78125}) {
+        restartAt(scale);
+        c().link.launch.isSpectator = true;
+        c().table.restoreDone = true;
+        for (SeatBit s : {1, 2, 4, 8}) table::sideDrawTilesToHand(c(), s, 4, {0x11, 0x12, 0x13, 0x14});
+        const SeatBit bitOf[4] = {1, 8, 4, 2};
+        const int lyingW[4] = {36, 48, 30, 48};
+        const int lyingH[4] = {50, 35, 36, 35};
+        for (int v = 0; v < 4; ++v) {
+            SCOPED_TRACE("view " + std::to_string(v) + " at " + std::to_string(scale));
+            auto& r = seatRec(v);
+            const int img = r.slots[static_cast<std::size_t>(r.firstConcealed + r.concealedCount - 1)].img;
+            const int x0 = r.discardX, y0 = r.discardY;
+            const int w = table::roundHalfEven(lyingW[v] * scale);
+            const int h = table::roundHalfEven(lyingH[v] * scale);
+            bool flashed = false;
+            sim.clock.onSleep = [&](Millis d) {
+                ASSERT_EQ(d, Millis(1000));
+                flashed = true;
+                const ui::Control& x = tile(img);
+                // 1.2 times the lying size, not rounded, centred by that size.
+                EXPECT_NEAR(x.width(), w * 1.2, 1e-4);
+                EXPECT_NEAR(x.height(), h * 1.2, 1e-4);
+                EXPECT_NEAR(x.left(), (areaW() - w * 1.2) / 2, 1e-4);
+                EXPECT_NEAR(x.top(), (areaH() - h * 1.2) / 2, 1e-4);
+                EXPECT_EQ(table::shownTilePicture(c(), img), table::tilePicture(v, 0x14));
+                const auto& kids = c().pic1->children();
+                if (v == 1 || v == 2)
+                    EXPECT_EQ(kids.back(), &x) << "in front";
+                else
+                    EXPECT_EQ(kids.front(), &x) << "behind";
+            };
+            ASSERT_TRUE(table::sideShowDiscard(c(), bitOf[v], 0x14));
+            sim.clock.onSleep = nullptr;
+            EXPECT_TRUE(flashed);
+            EXPECT_DOUBLE_EQ(tile(img).left(), x0);
+            EXPECT_DOUBLE_EQ(tile(img).top(), y0);
+            EXPECT_EQ(tile(img).width(), w);
+            EXPECT_EQ(tile(img).height(), h);
+        }
+    }
+}
+
+TEST_F(DrawAndDiscard, PlayerTableDiscardIsCentredByItsStandingSizeAtBothScales) {
+    for (double scale : {1.0, 0.78125}) {
+        restartAt(scale);
+        for (SeatBit s : {1, 2, 4, 8}) table::drawTilesToHand(c(), s, 4, {0x11, 0x12, 0x13, 0x14});
+        // The left seat: standing 35 x 66 (27 x 52 small), lying 48 x 35 (38 x 27).
+        const int img = seatRec(1).slots[7].img;
+        const double standW = table::roundHalfEven(35 * scale), standH = table::roundHalfEven(66 * scale);
+        ASSERT_TRUE(table::showDiscard(c(), 8, 0x29));
+        EXPECT_DOUBLE_EQ(tile(img).left(), (areaW() - standW) / 2) << scale;
+        EXPECT_DOUBLE_EQ(tile(img).top(), (areaH() - standH) / 2) << scale;
+        EXPECT_EQ(tile(img).width(), table::roundHalfEven(48 * scale));
+        EXPECT_EQ(tile(img).height(), table::roundHalfEven(35 * scale));
+        EXPECT_EQ(c().pic1->children().back(), &tile(img));
+        // The right seat's goes behind every tile.
+        const int right = seatRec(3).slots[7].img;
+        ASSERT_TRUE(table::showDiscard(c(), 2, 0x29));
+        EXPECT_EQ(c().pic1->children().front(), &tile(right));
+    }
+}
+
+TEST_F(DrawAndDiscard, CompleteHandShowsBacksThroughItsPauseBeforeTheFacesComeBackSorted) {
+    table::drawTilesToHand(c(), 1, 4, {0x29, 0x11, 0x85, 0x21});
+    table::drawTilesToHand(c(), 1, 4, {0x29, 0x11, 0x85, 0x21});
+    table::drawTilesToHand(c(), 1, 4, {0x29, 0x11, 0x85, 0x21});
+    int pauses = 0;
+    sim.clock.onSleep = [&](Millis d) {
+        ++pauses;
+        EXPECT_EQ(d, Millis(1000));
+        const auto& r = seatRec(0);
+        for (int i = 4; i < 4 + r.concealedCount; ++i)
+            EXPECT_EQ(shownId("MJ_Image", r.slots[static_cast<std::size_t>(i)].img), 201 + 7) << i;
+        EXPECT_EQ(r.concealedCount, 13);
+    };
+    draw(1, 0x41);
+    sim.clock.onSleep = nullptr;
+    EXPECT_EQ(pauses, 1);
+    const auto& r = seatRec(0);
+    EXPECT_EQ(r.slots[4].tile, 0x85);
+    for (int i = 4; i < 17; ++i) {
+        const auto& s = r.slots[static_cast<std::size_t>(i)];
+        EXPECT_EQ(table::shownTilePicture(c(), s.img), table::tilePicture(4, s.tile)) << i;
+    }
+}
+
+TEST_F(DrawAndDiscard, TheOwnWildKongsComeBackOverTheLeftSeatAfterItsEveryDraw) {
+    for (bool side : {false, true}) {
+        SCOPED_TRACE(side);
+        seat();
+        c().link.launch.isSpectator = side;
+        auto& t = c().table;
+        t.custom[0].baoGangs = 2;
+        t.singleGangImg[0][4] = 120;
+        t.singleGangImg[0][5] = 121;
+        t.singleGangImg[0][6] = 122;  // not one of the seat's kongs
+        tile(122).sendToBack();
+        t.wallHead = 40;
+        const std::array<int, 4> none{};
+        if (side)
+            table::sideDrawTilesToHand(c(), 8, 1, none);
+        else
+            table::drawTilesToHand(c(), 8, 1, none);
+        EXPECT_GT(zOf(tile(120)), zOf(tile(40)));
+        EXPECT_GT(zOf(tile(121)), zOf(tile(120)));
+        EXPECT_LT(zOf(tile(122)), zOf(tile(40)));
+        // No other seat's draw raises them.
+        tile(120).sendToBack();
+        if (side)
+            table::sideDrawTilesToHand(c(), 4, 1, none);
+        else
+            table::drawTilesToHand(c(), 4, 1, none);
+        EXPECT_EQ(c().pic1->children().front(), &tile(120));
+    }
+}
+
+TEST_F(DrawAndDiscard, AWinOnADiscardLaysItAfterTheSideWinnersHandAtBothScales) {
+    for (double scale : {1.0, 0.78125}) {
+        for (int winner : {1, 3}) {
+            SCOPED_TRACE("view " + std::to_string(winner) + " at " + std::to_string(scale));
+            restartAt(scale);
+            fill(13);
+            auto& t = c().table;
+            t.winnerView = winner;
+            t.curTileImg = 130;
+            t.lastTileCode = 0x45;
+            const SeatBit bitOf[4] = {1, 8, 4, 2};
+            for (int v = 1; v <= 3; ++v) {
+                for (int m = 0; m < 4; ++m) table::revealOtherHand(c(), bitOf[v], {0x11, 0x12, 0x13, 0x21});
+            }
+            const auto& last = tile(seatRec(winner).slots[16].img);
+            const double w = table::roundHalfEven(45 * scale), h = table::roundHalfEven(35 * scale);
+            const ui::Control& d = tile(130);
+            EXPECT_EQ(table::shownTilePicture(c(), 130), table::tilePicture(winner, 0x45));
+            EXPECT_DOUBLE_EQ(d.width(), w);
+            EXPECT_DOUBLE_EQ(d.height(), h);
+            EXPECT_DOUBLE_EQ(d.left(), last.left() - 5 * scale);
+            if (winner == 1) {
+                EXPECT_DOUBLE_EQ(d.top(), last.top() + h - 13 * scale);
+                EXPECT_EQ(c().pic1->children().back(), &d);
+            } else {
+                EXPECT_DOUBLE_EQ(d.top(), last.top() - h + 13 * scale);
+                EXPECT_EQ(c().pic1->children().front(), &d);
+            }
+        }
     }
 }
 

@@ -133,6 +133,58 @@ TEST_F(HandStart, SeatDrawTurnsUpTheOwnWindAmongFourBacksInTheMiddle) {
     EXPECT_EQ(sim.process.logLines.size(), logs + 1);
 }
 
+TEST_F(HandStart, SeatDrawShowsFourBacksThroughTheFirstPauseAndOneWindThroughTheSecond) {
+    for (bool small : {false, true}) {
+        SCOPED_TRACE(small);
+        startOn(small ? 800 : 1024, small ? 600 : 768);
+        link::resetTableForHand(c());
+        // The lying size of the own view is in force: 28 x 39 on the small table.
+        const int w = small ? 28 : 36, h = small ? 39 : 50;
+        const double x0 = c().pic1->width() / 15 / 2 - 2 * w;
+        const double y = table::roundHalfEven(c().pic1->height() / 15 / 2 - h);
+        std::vector<std::vector<int>> atPause;
+        sim.clock.onSleep = [&](Millis d) {
+            EXPECT_EQ(d, Millis(500));
+            std::vector<int> shown;
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_TRUE(tile(i).visible()) << i;
+                shown.push_back(shownId("MJ_Image", i) - 201);
+            }
+            atPause.push_back(shown);
+        };
+        table::showSeatDraw(c(), 2);
+        sim.clock.onSleep = nullptr;
+        ASSERT_EQ(atPause.size(), 2u);
+        EXPECT_EQ(atPause[0], (std::vector<int>{7, 7, 7, 7}));
+        EXPECT_EQ(std::count(atPause[1].begin(), atPause[1].end(), 145), 1) << "南 for seat index 2";
+        EXPECT_EQ(std::count(atPause[1].begin(), atPause[1].end(), 7), 3);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_DOUBLE_EQ(tile(i).left(), x0 + i * w) << i;
+            EXPECT_DOUBLE_EQ(tile(i).top(), y) << i;
+            EXPECT_EQ(tile(i).width(), w);
+            EXPECT_EQ(tile(i).height(), h);
+            EXPECT_FALSE(tile(i).visible());
+        }
+    }
+}
+
+TEST_F(HandStart, CompassMovesOnlyOnTheSmallTable) {
+    for (bool small : {false, true}) {
+        SCOPED_TRACE(small);
+        startOn(small ? 800 : 1024, small ? 600 : 768);
+        const double s = small ? 0.78125 : 1.0;
+        c().table.custom[0].seat = 2;
+        table::showCompass(c());
+        EXPECT_EQ(shownId("ZhiNan"), 127);
+        const ui::Control& z = ctl("ZhiNan");
+        // The start-up place is the design place, unscaled.
+        EXPECT_DOUBLE_EQ(z.left(), 9 * s);
+        EXPECT_DOUBLE_EQ(z.top(), 112 * s);
+        EXPECT_DOUBLE_EQ(z.width(), 79 * s);
+        EXPECT_DOUBLE_EQ(z.height(), 81 * s);
+    }
+}
+
 TEST_F(HandStart, CompassFacesTheOwnSeat) {
     struct Case {
         SeatBit seat;

@@ -58,6 +58,7 @@ Clock::TimeOfDay SimClock::timeOfDay() const {
 }
 
 void SimClock::sleep(Millis duration) {
+    if (onSleep) onSleep(duration);
     now_ += duration;
     slept_ += duration;
 }

@@ -41,6 +41,9 @@ public:
     // Where the wall clock stands at monotonic 0 (ms since midnight).
     void setMidnightOffset(Millis sinceMidnight) { midnightOffset_ = sinceMidnight; }
     [[nodiscard]] Millis totalSlept() const { return slept_; }
+    // Called at the start of every blocking pause with its length, so a test
+    // can look at what stands on the table while the thread sleeps.
+    std::function<void(Millis)> onSleep;
     Date date{2012, 3, 4};
 
 private:
