@@ -283,6 +283,24 @@ TEST_F(HandStart, DiceTumbleThenShowTheServersFacesTwice) {
     EXPECT_LE(tumbles, 24);
 }
 
+TEST_F(HandStart, TheSmallTableRollsTheDiceAtTheirScaledPlaces) {
+    startOn(800, 600);
+    std::vector<std::pair<double, double>> places;
+    sim.clock.onSleep = [&](Millis) {
+        for (int i = 0; i < 2; ++i) places.emplace_back(ctl("Sai_Image", i).left(), ctl("Sai_Image", i).top());
+    };
+    std::array<int, 4> dice = {2, 5, 4, 3};
+    table::rollDice(c(), 1, dice);
+    sim.clock.onSleep = nullptr;
+    ASSERT_EQ(places.size(), 6u) << "three blocking pauses";
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        EXPECT_DOUBLE_EQ(places[k].first, (k % 2 == 0 ? 400 : 560) * 0.78125) << k;
+        EXPECT_DOUBLE_EQ(places[k].second, 284 * 0.78125) << k;
+    }
+    EXPECT_EQ(shownId("Sai_Image", 0), 161 + 3);
+    EXPECT_EQ(shownId("Sai_Image", 1), 161 + 2);
+}
+
 TEST_F(HandStart, DieValuesOutsideTheFacesShowTheNearestFaceAndAreLogged) {
     std::array<int, 4> dice = {9, 2, 1, 200};
     table::rollDice(c(), 0, dice);
