@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "anigif/gif_player.h"
 #include "table/hand_reset.h"
 #include "table/table_fixture.h"
 
@@ -333,7 +334,12 @@ TEST_P(TableLayout, ThePerHandResetPutsTheIndicatorsAndTheAnimationBack) {
     ctl("lblDifen").setVisible(true);
     ctl("Zhuang").setVisible(true);
     c().props.propResultMode = 1;
+    const std::string gif = tinyGif();
+    ASSERT_TRUE(
+        c().bombPlayer->loadAnimatedGifArray(std::span(reinterpret_cast<const std::uint8_t*>(gif.data()), gif.size())));
+    ASSERT_NE(ctl("bombPlayer").picture(), nullptr);
     table::resetTableForHand(c());
+    EXPECT_EQ(ctl("bombPlayer").picture(), nullptr) << "the animation control holds nothing";
     EXPECT_FALSE(ctl("ZhiNan").visible());
     EXPECT_FALSE(ctl("Zhuang").visible());
     EXPECT_EQ(ctl("lblDifen").caption(), "1");
