@@ -337,7 +337,9 @@ int profileView(link::Client& c, int seat, const std::string& name, bool countin
         return 0;
     }
     if (!isValidSeatBit(seat)) return seatNewPlayer(c, name);
-    if (c.props.loaded()) {
+    // The plug-in object hears of it even while it is shut down or switched
+    // off; only one that failed is left alone.
+    if (c.props.propDll && !c.props.pluginFaulted) {
         for (int k = 1; k <= 3; ++k) c.props.propDll->recState(2, true, k);
     }
     for (int k = 1; k <= 3; ++k) closeSeatVideo(c, k);
@@ -519,8 +521,6 @@ void disconnectLeaversVideo(link::Client& c, const std::string& name) {
     for (int slot = 1; slot <= 3; ++slot) {
         if (c.p2pSocket->userId(slot) != name) continue;
         c.p2pSocket->disconnectUser(slot);
-        // The frame counter belongs to the slot, whichever view it served.
-        c.video.videoThrottle[at(slot)] = 0;
     }
 }
 

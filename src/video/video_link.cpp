@@ -4,6 +4,7 @@
 #include "video/video_link.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "link/client.h"
@@ -67,30 +68,31 @@ void requestTableVideo(link::Client& c) {
     if (!s.videoEnabled || !c.p2pSocket) return;
     c.ignoringErrors("video request", [&] {
         platform::VideoSocket& sock = *c.p2pSocket;
-        const int n = slotCount(sock);
-        std::array<bool, VideoSlotCount + 1> given{};
+        std::array<bool, VideoSlotCount> given{};
         for (int v = 1; v <= 3; ++v) {
             const std::string& name = c.table.custom[at(v)].name;
             // An empty name would match a free slot's empty user.
             if (name.empty()) continue;
-            int slot = 0;
-            for (int j = 1; j <= n && slot == 0; ++j) {
+            // The slot that holds the player or the first free one, whichever
+            // comes first; with neither, the slot of the view's number. A slot
+            // this pass already gave to another view is passed over: its state
+            // may not show the new link yet, and taking it would cut that link.
+            int slot = v;
+            for (int j = 1; j <= VideoSlotCount; ++j) {
                 if (given[at(j)]) continue;
-                const std::string id = sock.userId(j);
-                if (id == name || sock.userState(j) < platform::UserStateFree) slot = j;
-            }
-            if (slot == 0) {
-                // No slot holds the player and none is free: the view's own
-                // slot, whoever it still names, unless this pass gave it to
-                // another view already.
-                if (v > n || given[at(v)]) {
-                    c.log("video: no slot for view " + std::to_string(v));
-                    continue;
+                if (sock.userId(j) == name || sock.userState(j) < platform::UserStateFree) {
+                    slot = j;
+                    break;
                 }
-                slot = v;
+            }
+            if (given[at(slot)]) {
+                c.log("video: no slot for view " + std::to_string(v));
+                continue;
             }
             given[at(slot)] = true;
-            if (sock.userState(slot) < platform::UserStateLinked) sock.connectUser(slot, name);
+            // A linked slot is left alone.
+            if (sock.userState(slot) < platform::UserStateLinked && slot <= sock.userCount())
+                sock.connectUser(slot, name);
         }
     });
 }
@@ -108,7 +110,7 @@ void leaveVideo(link::Client& c) {
                 toFront(c, "Tou", i);
                 const std::string& name = c.table.custom[at(i)].name;
                 if (!name.empty()) tellPlugin(c, true, i);
-                if (c.p2pSocket && !name.empty()) {
+                if (c.p2pSocket) {
                     for (int slot = 1; slot <= slotCount(*c.p2pSocket); ++slot) {
                         if (c.p2pSocket->userId(slot) == name) c.p2pSocket->disconnectUser(slot);
                     }

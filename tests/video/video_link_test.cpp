@@ -44,6 +44,20 @@ TEST_F(VideoLink, EachOperationRunsOncePerHandAndTheLeaveRearmsThem) {
               (Calls{"configure 127.0.0.1 8888 3", "login zhang", "connect 1 li", "connect 2 wang", "connect 3 zhao"}));
 }
 
+// The hand's leave drops every slot that holds a seat's name; a seat without
+// a player drops the slots that hold no one, which leaves them free; only the
+// seats with a player are reported hidden to the plug-in.
+TEST_F(VideoLink, TheLeaveDropsTheSlotsBySeatName) {
+    loadVideoPlugin();
+    sock().setSlot(1, "li", 12);
+    sock().setSlot(2, "", 0);
+    sock().setSlot(3, "zhao", 12);
+    c().table.custom[2].name.clear();
+    video::leaveVideo(c());
+    EXPECT_EQ(calls(), (Calls{"disconnect 1", "disconnect 1", "disconnect 2", "disconnect 3", "logout"}));
+    EXPECT_EQ(videoPlugin->videoStates, (std::vector<VideoPlugin::State>{{2, true, 1}, {2, true, 3}}));
+}
+
 // The relay going away in the middle of a hand: the login is tried again
 // after a pause, again while it keeps failing, and no more once the hand
 // has left the video.
@@ -89,7 +103,7 @@ TEST_F(VideoLink, VideoSwitchedOffMakesNoComponentCall) {
     EXPECT_TRUE(ctl("vcap1").visible()) << "the own picture is still asked for";
 }
 
-TEST_F(VideoLink, SlotsAreChosenByNameOrFallBackToTheViewsOwn) {
+TEST_F(VideoLink, SlotsAreChosenByNameThenTheFirstFreeThenTheViewsOwn) {
     struct Slot {
         std::string name;
         int state;
@@ -110,7 +124,7 @@ TEST_F(VideoLink, SlotsAreChosenByNameOrFallBackToTheViewsOwn) {
          {Slot{"li", 12}, Slot{"", 0}, Slot{"", 0}},
          {"li", "wang", "zhao"},
          {"connect 2 wang", "connect 3 zhao"}},
-        {"with no slot free or holding the player, the view's own slot is taken unless linked",
+        {"a player no slot holds takes the slot of the view's number unless it is linked",
          {Slot{"x", 5}, Slot{"y", 12}, Slot{"z", 3}},
          {"li", "wang", "zhao"},
          {"connect 1 li", "connect 3 zhao"}},
