@@ -117,6 +117,7 @@ void leaveVideo(link::Client& c) {
                 }
                 s.videoShown[at(i)] = false;
                 s.videoClosed[at(i)] = false;
+                s.videoThrottle[at(i)] = 0;
                 hidePanel(c, i);
                 s.lastFrame[at(i)].clear();
             }
@@ -132,8 +133,6 @@ void leaveVideo(link::Client& c) {
         }
         if (c.p2pSocket) c.p2pSocket->logout();
     });
-    // The logout dropped every slot, so every slot's counter starts over.
-    s.videoThrottle = {};
     s.p2pConfigured = false;
     s.ownVideoOn = false;
 }
@@ -197,8 +196,8 @@ void onUserStateChange(link::Client& c, int slot, int state) {
     const int mode = c.video.camera ? c.video.camera->videoMode() : 0;
     sock.sendVideoFormat(slot, format);
     sock.sendVideoMode(slot, mode);
-    // Without a running camera there is no frame to give.
-    if (!c.video.lastFrame[0].empty()) sock.sendVideoData(slot, c.video.lastFrame[0]);
+    // Before the camera's first frame this is empty, which sends nothing.
+    sock.sendVideoData(slot, c.video.lastFrame[0]);
 }
 
 void onFrameCaptured(link::Client& c, Frame data) {

@@ -92,6 +92,19 @@ TEST_F(VideoLink, ALoginLostMidHandIsTriedAgainUntilTheHandEnds) {
     EXPECT_TRUE(calls().empty());
 }
 
+// With video switched off the hand's leave only stops the own camera and
+// logs out: the seats' video state, the frame counters included, stays as
+// it was.
+TEST_F(VideoLink, WithVideoOffTheLeaveKeepsTheSeatsVideoState) {
+    vs().videoEnabled = false;
+    vs().videoThrottle = {0, 5, 6, 7};
+    vs().videoShown = {false, true, false, true};
+    video::leaveVideo(c());
+    EXPECT_EQ(calls(), Calls{"logout"});
+    EXPECT_EQ(vs().videoThrottle, (std::array<int, 4>{0, 5, 6, 7}));
+    EXPECT_EQ(vs().videoShown, (std::array<bool, 4>{false, true, false, true}));
+}
+
 TEST_F(VideoLink, VideoSwitchedOffMakesNoComponentCall) {
     vs().videoEnabled = false;
     // A camera still running from before the switch: its picture comes back.
@@ -180,8 +193,9 @@ TEST_F(VideoLink, ANewLinkGetsFormatModeAndTheLastOwnFrame) {
     linkAll(1);
     sock().peerState(2, 14);
     pump();
-    EXPECT_EQ(calls(), (Calls{"format 2 1", "mode 2 0"})) << "no own frame yet: none is sent";
-    EXPECT_TRUE(sock().sentFrames[2].empty());
+    EXPECT_EQ(calls(), (Calls{"format 2 1", "mode 2 0"}));
+    ASSERT_EQ(sock().sentFrames[2].size(), 1u) << "the last own frame is handed on";
+    EXPECT_TRUE(sock().sentFrames[2][0].empty()) << "no own frame yet: an empty one, which the socket does not send";
 
     clearCalls();
     vs().lastFrame[0] = frame(0xABCDEF);
