@@ -409,6 +409,10 @@ public:
     // Borderless windows paint their own frame.
     [[nodiscard]] bool borderless() const { return borderless_; }
     void setBorderless(bool on) { borderless_ = on; }
+    // Whether the system lists the window in its task bar; taken when the
+    // window is first shown.
+    [[nodiscard]] bool showInTaskbar() const { return showInTaskbar_; }
+    void setShowInTaskbar(bool on) { showInTaskbar_ = on; }
     // Layered windows: overall alpha 0..255, or -1 for an opaque window.
     [[nodiscard]] int alpha() const { return alpha_; }
     void setAlpha(int a);
@@ -450,6 +454,7 @@ private:
     WindowState windowState_ = WindowState::Normal;
     bool topmost_ = false;
     bool borderless_ = true;
+    bool showInTaskbar_ = true;
     DirtyRegion dirty_;
     friend class Control;
     int alpha_ = -1;

@@ -122,6 +122,7 @@ void build(link::Client& c, int view, Panel& p) {
     p.form = std::make_unique<ui::Form>(PanelNames[view]);
     ui::Form& f = *p.form;
     f.setBorderless(true);
+    f.setShowInTaskbar(false);
     f.setBackColor({0x10, 0x10, 0x10});
     // Every pop-up is made translucent where the system layers windows.
     if (shell::chatWindows(c).layeredPopups) f.setAlpha(shell::PopupAlpha);

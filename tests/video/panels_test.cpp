@@ -34,6 +34,17 @@ TEST_F(Panels, SeatViewersHaveTheSecondOptionAndPanelViewersBoth) {
     }
 }
 
+// The panels float beside the table without a frame of the system's and
+// without a button of their own in the task bar, unlike the main window.
+TEST_F(Panels, PanelsHaveNoBorderAndNoTaskBarButton) {
+    for (int v = 0; v <= 3; ++v) {
+        const ui::Form& f = open(v);
+        EXPECT_TRUE(f.borderless()) << v;
+        EXPECT_FALSE(f.showInTaskbar()) << v;
+    }
+    EXPECT_TRUE(c().mainForm.showInTaskbar());
+}
+
 TEST_F(Panels, EnlargeAndShrinkStepThroughTheThreeSizesAtBothScales) {
     struct Step {
         int button;

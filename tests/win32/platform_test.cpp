@@ -319,6 +319,22 @@ TEST(FormHost, ClicksReachTheFrontControlAndHandlerErrorsStayInside) {
     host.detach(form);
 }
 
+// A window kept out of the task bar is a tool window; others are not.
+TEST(FormHost, AWindowOutOfTheTaskBarIsAToolWindow) {
+    for (const bool listed : {true, false}) {
+        ui::Form form(listed ? "Listed" : "Unlisted");
+        form.move(0, 0, 100 * 15, 80 * 15);
+        form.setShowInTaskbar(listed);
+        FormHost host;
+        form.setVisible(true);
+        host.attach(form);
+        HWND h = host.windowOf(form);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ((GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0, !listed);
+        host.detach(form);
+    }
+}
+
 TEST(FormHost, PressesOnTheFormItselfAndOnItsListsCountInTwips) {
     ui::Form form("F");
     form.move(0, 0, 100 * 15, 80 * 15);

@@ -460,7 +460,9 @@ void FormHost::sync(Entry& e) {
     const int x = px(f.left(), 15), y = px(f.top(), 15), w = px(f.width(), 15), h = px(f.height(), 15);
     if (!e.hwnd) {
         const DWORD style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-        e.hwnd = CreateWindowExW(0, FormClass, widen(f.caption()).c_str(), style, x, y, w, h, nullptr, nullptr,
+        // A tool window has no button in the task bar.
+        const DWORD exStyle = f.showInTaskbar() ? 0 : WS_EX_TOOLWINDOW;
+        e.hwnd = CreateWindowExW(exStyle, FormClass, widen(f.caption()).c_str(), style, x, y, w, h, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
         SetWindowLongPtrW(e.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         SetPropW(e.hwnd, L"MjForm", reinterpret_cast<HANDLE>(e.form));
