@@ -1,5 +1,6 @@
-// seat_changes_test.cpp: what a table mate's profile and a player leaving do
-// to the seats' video: the plug-in told, the frame counters, the slots.
+// seat_changes_test.cpp: what the server's messages do to the table video:
+// the hand's cycle of login, links and leave, a table mate's profile and a
+// player leaving.
 #include "dispatch/player_records.h"
 #include "video_fixture.h"
 
@@ -7,6 +8,8 @@ namespace mj::test {
 namespace {
 
 namespace info = dispatch::userinfo;
+using platform::Millis;
+using Calls = std::vector<std::string>;
 
 class SeatChanges : public VideoFixture {
 protected:
@@ -23,6 +26,40 @@ protected:
         return m;
     }
 };
+
+// The hand start logs in, the first deal or discard links the table mates,
+// later discards link nothing more, and the hand's gold result leaves; the
+// next hand does it all again.
+TEST_F(SeatChanges, TheHandsMessagesRunTheVideoCycleOncePerHand) {
+    const SeatBit seats[4] = {1, 8, 4, 2};
+    for (int v = 0; v < 4; ++v) c().table.custom[static_cast<std::size_t>(v)].seat = seats[v];
+    auto handStart = [] {
+        WireMessage m = message(CmdHandStart, 1);
+        for (int k = 0; k < 4; ++k) setValue(m, k, 3);
+        return m;
+    };
+    auto discard = [] {
+        WireMessage m = message(CmdDiscard, 2);
+        setValue(m, 3, 0x11);
+        return m;
+    };
+    WireMessage gold = message(CmdHandGold, 1);
+    setValue(gold, 1, 1);
+    for (int hand = 0; hand < 2; ++hand) {
+        SCOPED_TRACE(hand);
+        clearCalls();
+        deliver(handStart());
+        ASSERT_FALSE(run(Millis(5000)));
+        EXPECT_EQ(calls(), (Calls{"configure 127.0.0.1 8888 3", "login zhang"}));
+        clearCalls();
+        ASSERT_FALSE(receive(discard()));
+        ASSERT_FALSE(receive(discard()));
+        EXPECT_EQ(calls(), (Calls{"connect 1 li", "connect 2 wang", "connect 3 zhao"}));
+        clearCalls();
+        ASSERT_FALSE(receive(gold));
+        EXPECT_EQ(calls(), (Calls{"disconnect 1", "disconnect 2", "disconnect 3", "logout"}));
+    }
+}
 
 // A table mate's profile hides the three seats' video for the plug-in while
 // the plug-in object is there, also when the table has switched the plug-in
