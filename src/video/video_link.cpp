@@ -68,7 +68,7 @@ void requestTableVideo(link::Client& c) {
     if (!s.videoEnabled || !c.p2pSocket) return;
     c.ignoringErrors("video request", [&] {
         platform::VideoSocket& sock = *c.p2pSocket;
-        std::array<bool, VideoSlotCount> given{};
+        std::array<bool, VideoSlotCount + 1> given{};  // by slot number, 1..3
         for (int v = 1; v <= 3; ++v) {
             const std::string& name = c.table.custom[at(v)].name;
             // An empty name would match a free slot's empty user.
