@@ -350,8 +350,10 @@ void AnimatedGif::timerFiredNow() {
 // ---- animation ----
 
 std::chrono::milliseconds AnimatedGif::interval(int32_t frame) const {
+    // A stored minimum below the setter's range is taken as stored; the
+    // system's timers fire no more often than every ShortestTimer ms anyway.
     const int32_t delay = gif_.frames.at(static_cast<std::size_t>(frame - 1)).delayMs;
-    return std::chrono::milliseconds(std::max(delay, minFrameDelay_));
+    return std::chrono::milliseconds(std::max({delay, minFrameDelay_, ShortestTimer}));
 }
 
 void AnimatedGif::start(TimerUse use) {
@@ -480,15 +482,18 @@ void AnimatedGif::raiseMouse(void (AnimatedGifHost::*event)(int16_t, int16_t, fl
 // ---- stored settings ----
 
 void AnimatedGif::readProperties(const PropertyBag& bag) {
-    // Stored values are checked like the setters check them; anything out of
-    // range falls back to the default.
+    // Stored values are taken as they were stored, except where a value out
+    // of range would spoil the picture: a stretch mode outside 0..4 would
+    // draw it at no size, a mirror style outside 0..3 would flip its frames
+    // unevenly; those fall back to the default.
     if (auto gif = bag.readBytes("GIF")) source_ = std::move(*gif);
-    if (auto v = bag.readInt("Delay"); v && *v >= MinFrameDelayFloor && *v <= MinFrameDelayCeiling) minFrameDelay_ = *v;
+    if (auto v = bag.readInt("Delay"))
+        minFrameDelay_ =
+            std::clamp<int32_t>(*v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
     const auto stretch = bag.readInt("Stretch");
     stretch_ = static_cast<StretchMode>(stretch && *stretch >= 0 && *stretch <= 4 ? *stretch : 1);
-    auto delayLoad = bag.readInt("DelayLoad");
-    if (delayLoad == -1) delayLoad = 1;
-    delayAnimation_ = delayLoad && *delayLoad >= 0 && *delayLoad <= 3 ? *delayLoad : 1;
+    const auto delayLoad = bag.readInt("DelayLoad");
+    delayAnimation_ = !delayLoad || *delayLoad == -1 ? 1 : *delayLoad;
     const auto mirror = bag.readInt("Mirror");
     mirrored_ = mirror && *mirror >= 0 && *mirror <= 3 ? *mirror : 0;
     enabled_ = bag.readBool("Enabled").value_or(true);

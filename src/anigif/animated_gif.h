@@ -97,6 +97,7 @@ public:
     static constexpr int32_t DefaultMinFrameDelay = 50;
     static constexpr int32_t MinFrameDelayFloor = 10;
     static constexpr int32_t MinFrameDelayCeiling = 32700;
+    static constexpr int32_t ShortestTimer = 10;  // ms, the system timer's shortest interval
     static constexpr std::chrono::milliseconds DeferredDecodeDelay{20};
     static constexpr int32_t Hit = 3;  // hit-test answer "hit"
 

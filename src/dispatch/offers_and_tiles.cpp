@@ -94,14 +94,16 @@ void setVisible(Client& c, std::string_view name, bool visible) {
 // the table is left meanwhile. False when the table was left.
 bool playLianLai(Client& c) {
     const int resetsBefore = c.session.resets;
-    const auto bytes = c.p.resources.bytes(link::BombAnimationId, "GIF");
     auto* view = c.mainForm.findAs<ui::Component>("bombPlayer");
-    if (!bytes || !view || !c.bombPlayer ||
-        !c.bombPlayer->loadAnimatedGifArray(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()))) {
-        c.log("consecutive-wild animation not played: no picture");
-        return true;
-    }
+    if (!view || !c.bombPlayer) return true;
+    // A picture that cannot be read leaves the control empty; the backdrop and
+    // the sound still come and the wait below ends at once. A missing
+    // resource counts as such a picture rather than ending the client.
+    const auto bytes = c.p.resources.bytes(link::BombAnimationId, "GIF");
+    const std::span<const std::uint8_t> picture =
+        bytes ? std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())
+              : std::span<const std::uint8_t>();
+    if (!c.bombPlayer->loadAnimatedGifArray(picture)) c.log("consecutive-wild animation not played: no picture");
     c.bombPlayer->setLoops(1);
     view->bringToFront();
     setVisible(c, "Img_bg", true);

@@ -288,7 +288,10 @@ TEST(AnimatedGif, LoadResetsLoopsAndTheirCount) {
     ASSERT_TRUE(f.gif.loadArray(animation({5, 5}, 7)));
     EXPECT_EQ(f.gif.loops(), 7);
     EXPECT_EQ(f.gif.loopsRemaining(), 7);
-    // Any count is kept as its magnitude, also past the file format's 65535.
+    // Any count is kept by its size, also one beyond what a file can hold.
+    f.gif.setLoops(-70000);
+    EXPECT_EQ(f.gif.loops(), 70000);
+    EXPECT_EQ(f.gif.loopsRemaining(), 70000);
     f.gif.setLoops(100000);
     EXPECT_EQ(f.gif.loops(), 100000);
     EXPECT_EQ(f.gif.loopsRemaining(), 100000);
@@ -462,6 +465,37 @@ public:
     void writeBool(std::string_view k, bool v) override { bools[std::string(k)] = v; }
 };
 
+// A download that is refused or cancelled leaves the picture on screen and
+// its bytes alone: the decoding still pending after a load finishes, and a
+// picture placed in a form designer is still stored.
+TEST(AnimatedGif, ARefusedOrCancelledDownloadKeepsThePictureBytes) {
+    const Bytes notGif = [] {
+        Bytes b = animation({5});
+        b[0] = 'X';
+        return b;
+    }();
+    for (bool cancel : {false, true}) {
+        Fixture f;
+        ASSERT_TRUE(f.gif.loadArray(animation({5, 5, 5})));
+        ASSERT_TRUE(f.gif.decodePending());
+        f.host.cancelRemote = cancel;
+        f.gif.downloadComplete(cancel ? animation({5}) : notGif);
+        f.host.tick();
+        EXPECT_EQ(f.gif.action(), 1) << cancel;
+        EXPECT_EQ(f.gif.cell(3).indices.at(0), 2) << cancel;  // decoded from the kept bytes
+
+        Fixture d;
+        d.host.runTime = false;
+        const Bytes picture = animation({5, 5});
+        d.gif.setAnimatedGif(picture);
+        d.host.cancelRemote = cancel;
+        d.gif.downloadComplete(cancel ? animation({5}) : notGif);
+        MapBag bag;
+        d.gif.writeProperties(bag);
+        EXPECT_EQ(bag.bytes["GIF"], picture) << cancel;
+    }
+}
+
 TEST(AnimatedGif, StoredSettings) {
     // Defaults store only the picture and the loop count.
     {
@@ -504,12 +538,11 @@ TEST(AnimatedGif, StoredSettings) {
         EXPECT_EQ(g.gif.mousePointer(), 99);
         EXPECT_EQ(g.gif.frameCount(), 2);
     }
-    // Out-of-range stored values fall back to the defaults; -1 DelayLoad reads 1.
+    // A stretch mode or mirror style out of range falls back to the default.
     struct Case {
         const char* key;
         int32_t value;
-    } cases[] = {{"Stretch", 5},    {"Stretch", -1},  {"Delay", -5},    {"Delay", 0},
-                 {"DelayLoad", -1}, {"DelayLoad", 9}, {"Mirror", 0x21}, {"Mirror", -2}};
+    } cases[] = {{"Stretch", 5}, {"Stretch", -1}, {"Mirror", 0x21}, {"Mirror", -2}};
     for (const auto& c : cases) {
         Fixture f;
         MapBag bag;
@@ -519,6 +552,44 @@ TEST(AnimatedGif, StoredSettings) {
         EXPECT_EQ(f.gif.minFrameDelay(), 50) << c.key << c.value;
         EXPECT_EQ(f.gif.delayAnimation(), 1) << c.key << c.value;
         EXPECT_EQ(f.gif.mirrored(), 0) << c.key << c.value;
+    }
+}
+
+TEST(AnimatedGif, StoredDelaysAreTakenAsStored) {
+    // The minimum frame time and the load mode are read without the setters'
+    // range; a frame is still never shown for less than the system timer's
+    // shortest interval.
+    struct Case {
+        int32_t delay;
+        std::chrono::milliseconds frameTime;  // of a frame whose own delay is 0
+    } delays[] = {{5, 10ms}, {0, 10ms}, {-5, 10ms}, {12, 12ms}, {32767, 32767ms}};
+    for (const auto& c : delays) {
+        Fixture f;
+        MapBag bag;
+        bag.bytes["GIF"] = animation({0, 0});
+        bag.ints["Delay"] = c.delay;
+        bag.ints["DelayLoad"] = 0;
+        f.gif.readProperties(bag);
+        EXPECT_EQ(f.gif.minFrameDelay(), c.delay);
+        EXPECT_EQ(f.gif.action(), 1) << c.delay;
+        EXPECT_EQ(f.host.timer, c.frameTime) << c.delay;
+    }
+    // DelayLoad: any stored value counts by its bits (non-zero defers the
+    // decoding, bit 1 keeps the animation from starting); -1 reads as 1.
+    struct Mode {
+        int32_t stored, reads;
+        bool plays;
+    } modes[] = {{-1, 1, true}, {9, 9, true}, {6, 6, false}, {-2, -2, false}};
+    for (const auto& m : modes) {
+        Fixture f;
+        MapBag bag;
+        bag.bytes["GIF"] = animation({5, 5});
+        bag.ints["DelayLoad"] = m.stored;
+        f.gif.readProperties(bag);
+        EXPECT_EQ(f.gif.delayAnimation(), m.reads) << m.stored;
+        EXPECT_TRUE(f.gif.decodePending()) << m.stored;
+        f.host.tick();
+        EXPECT_EQ(f.gif.action(), m.plays ? 1 : 0) << m.stored;
     }
 }
 

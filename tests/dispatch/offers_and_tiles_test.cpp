@@ -466,14 +466,23 @@ TEST_F(LianLai, AnAnimationThatDoesNotStopIsCutAtTheLimit) {
     EXPECT_EQ(seen(0x43), 1);
 }
 
-TEST_F(LianLai, AnAnimationThatCannotBeLoadedIsNotWaitedFor) {
+TEST_F(LianLai, AnAnimationThatCannotBeLoadedIsNotWaitedForButItsSoundPlays) {
+    // The load's result is not looked at: the empty control is shown, the
+    // sound plays, and the wait ends at once because nothing is playing.
     sim.resources.add(link::BombAnimationId, "GIF", "GIF89a broken");
+    const auto sounds = sim.sound.log.size();
     const HandlerRun r = dispatchTimed(specialTiles(1, 0x85, 0x43, 2, 0, 0));
     EXPECT_EQ(r.end, r.start);
     EXPECT_TRUE(sim.process.logged("consecutive-wild animation not played"));
+    EXPECT_EQ(player().action(), 0);
+    EXPECT_FALSE(ctl("bombPlayer").picture());
+    EXPECT_TRUE(ctl("bombPlayer").visible());
     EXPECT_FALSE(ctl("Img_bg").visible());
     EXPECT_TRUE(ctl("QV_Image").visible());
     EXPECT_EQ(t().lianLaiCount, 1);
+    const std::vector<std::string> tail(sim.sound.log.begin() + static_cast<long>(sounds), sim.sound.log.end());
+    EXPECT_TRUE(std::any_of(tail.begin(), tail.end(),
+                            [](const std::string& l) { return l.find("lianlai.wav") != std::string::npos; }));
 }
 
 TEST_F(LianLai, AMessageArrivingDuringTheAnimationIsDispatchedAfterTheHandler) {
