@@ -82,22 +82,21 @@ bool readApplication(Reader& in, ParsedGif& g) {
     /* 1 size (11), 11 "NETSCAPE2.0", then sub-block: 1 length (3), 1 id, 2 count LE */
     const uint8_t size = in.byte();
     if (in.eof) return false;
+    // The identifier is taken whole or not at all: one cut short by the end of
+    // the data leaves the cursor after the size byte.
     const std::size_t idAt = in.pos;
-    const bool netscape = size == 11 && in.matchesIgnoringCase(idAt, "netscape2.0");
-    if (netscape) {
-        in.pos += size;
+    if (idAt + size <= in.data.size()) in.pos += size;
+    if (size == 11 && in.matchesIgnoringCase(idAt, "netscape2.0")) {
         const uint8_t length = in.byte();
+        if (in.eof) return false;
         if (length == 3) {
             in.byte();
             const uint16_t count = in.word();
             if (in.eof) return false;
             g.loops = count;
-        } else if (!in.eof) {
+        } else {
             --in.pos;
         }
-        if (in.eof) return false;
-    } else {
-        --in.pos;  // the size byte starts the sub-block chain
     }
     in.skipSubBlocks();
     return true;
@@ -107,25 +106,25 @@ bool readApplication(Reader& in, ParsedGif& g) {
 // when the data ends inside the block.
 bool readGraphicControl(Reader& in, const ParsedGif& g, FrameRecord& pending) {
     /* 1 size (4), 1 packed: bits 2-4 disposal, bit 0 transparency,
-       2 delay in 1/100 s LE, 1 transparent index, then the terminator */
+       2 delay in 1/100 s LE, 1 transparent index, then the terminator.
+       The fields are read where the 4-byte block of the format has them,
+       whatever the size byte says. */
     pending = FrameRecord{};
-    const uint8_t size = in.byte();
-    if (in.eof || in.pos + size > in.data.size()) return false;
-    const std::size_t blockEnd = in.pos + size;
-    // A block shorter than its four fields says nothing reliable; it is
-    // stepped over like any other, honouring its own size byte.
-    if (size >= 4) {
-        const uint8_t packed = in.byte();
-        const uint16_t delay = in.word();
-        const uint8_t index = in.byte();
-        uint8_t disposal = (packed >> 2) & 7;
-        if (disposal > 3 || (disposal == 3 && g.frames.empty())) disposal = 0;
-        pending.disposal = static_cast<Disposal>(disposal);
-        pending.delayMs = int32_t{delay} * 10;
-        pending.hasTransparency = packed & 1;
-        pending.transparentIndex = pending.hasTransparency ? index : 0;
+    const std::size_t introducer = in.pos - 2;
+    in.byte();  // the size
+    const uint8_t packed = in.byte();
+    const uint16_t delay = in.word();
+    if (in.eof) return false;
+    uint8_t disposal = (packed >> 2) & 7;
+    if (disposal > 3 || (disposal == 3 && g.frames.empty())) disposal = 0;
+    pending.disposal = static_cast<Disposal>(disposal);
+    pending.delayMs = int32_t{delay} * 10;
+    pending.hasTransparency = packed & 1;
+    if (pending.hasTransparency) {
+        pending.transparentIndex = in.byte();
+        if (in.eof) return false;
     }
-    in.pos = blockEnd;
+    in.pos = introducer + 7;
     in.skipSubBlocks();
     return true;
 }

@@ -95,18 +95,62 @@ TEST(GifParser, NothingCarriesToTheNextImageAndASecondControlBlockReplacesTheFir
     EXPECT_FALSE(g.frames[1].hasTransparency);
 }
 
-TEST(GifParser, ControlBlockOfAnotherSizeIsSteppedOverByItsSize) {
-    // A 6-byte block: the fields are its first four bytes and the parse stays in step.
-    Bytes g6 = GifBuilder().screen(greyPalette(4), 2).gce(2, 3, 1, 6).image(0, 0, 2, 2, fill(2, 2), 2).end();
-    ParsedGif g = parseGif(g6);
-    ASSERT_EQ(g.frames.size(), 1u);
-    EXPECT_EQ(g.frames[0].delayMs, 30);
-    EXPECT_TRUE(g.frames[0].hasTransparency);
-    // A 2-byte block says nothing reliable and is ignored.
-    g = parseGif(GifBuilder().screen(greyPalette(4), 2).gce(2, 3, 1, 2).image(0, 0, 2, 2, fill(2, 2), 2).end());
-    ASSERT_EQ(g.frames.size(), 1u);
-    EXPECT_EQ(g.frames[0].delayMs, 0);
-    EXPECT_FALSE(g.frames[0].hasTransparency);
+TEST(GifParser, ControlBlockFieldsStandWhereTheFormatPutsThemWhateverItsSizeByte) {
+    // The packed byte, the delay and the index are read at their places in a
+    // 4-byte block; the sub-blocks are skipped from the byte after the index.
+    const Bytes image = GifBuilder().screen(greyPalette(4), 2).image(0, 0, 2, 2, fill(2, 2), 2).end();
+    const Bytes head(image.begin(), image.begin() + 13 + 12), rest(image.begin() + 13 + 12, image.end());
+    struct Case {
+        const char* name;
+        Bytes block;
+        std::size_t frames;
+        int delayMs;
+        bool transparent;
+    } cases[] = {
+        {"size 4", {0x21, 0xF9, 4, 0x09, 3, 0, 1, 0}, 1, 30, true},
+        {"size 6, zeros after the fields", {0x21, 0xF9, 6, 0x09, 3, 0, 1, 0, 0, 0}, 1, 30, true},
+        // The byte after the index is read as a sub-block of 5 bytes.
+        {"size 6, data after the fields",
+         {0x21, 0xF9, 6, 0x08, 3, 0, 1, 5, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0},
+         1,
+         30,
+         false},
+        // The index is the image separator, and the walk ends inside the descriptor.
+        {"size 2", {0x21, 0xF9, 2, 0x09, 3, 0}, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        Bytes b = head;
+        b.insert(b.end(), c.block.begin(), c.block.end());
+        b.insert(b.end(), rest.begin(), rest.end());
+        const ParsedGif g = parseGif(b);
+        ASSERT_EQ(g.frames.size(), c.frames) << c.name;
+        if (c.frames == 0) continue;
+        EXPECT_EQ(g.frames[0].delayMs, c.delayMs) << c.name;
+        EXPECT_EQ(g.frames[0].hasTransparency, c.transparent) << c.name;
+        EXPECT_EQ(g.frames[0].disposal, Disposal::Background) << c.name;
+    }
+}
+
+TEST(GifParser, AnApplicationBlockIsSkippedFromAfterItsIdentifier) {
+    const Bytes image = GifBuilder().screen(greyPalette(4), 2).image(0, 0, 2, 2, fill(2, 2), 2).end();
+    const Bytes head(image.begin(), image.begin() + 13 + 12), rest(image.begin() + 13 + 12, image.end());
+    struct Case {
+        const char* name;
+        Bytes block;
+        std::size_t frames;
+    } cases[] = {
+        {"no identifier, one sub-block", {0x21, 0xFF, 0, 2, 'a', 'b', 0}, 1},
+        {"short identifier", {0x21, 0xFF, 3, 'X', 'Y', 'Z', 1, 7, 0}, 1},
+        {"loop block without its count", {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0}, 1},
+    };
+    for (const auto& c : cases) {
+        Bytes b = head;
+        b.insert(b.end(), c.block.begin(), c.block.end());
+        b.insert(b.end(), rest.begin(), rest.end());
+        const ParsedGif g = parseGif(b);
+        EXPECT_EQ(g.frames.size(), c.frames) << c.name;
+        EXPECT_EQ(g.loops, 0) << c.name;
+    }
 }
 
 TEST(GifParser, NetscapeLoopCount) {
