@@ -27,6 +27,32 @@ bool gifSignature(std::span<const uint8_t> bytes) {
     return s == "gif89a" || s == "gif87a";
 }
 
+// Whether the frames are kept together on an opaque black ground. A single
+// frame, a form designer's first frame and an animation whose every frame is
+// cleared away after it shows are each drawn alone, with nothing under them.
+// Otherwise the frames build up one picture; it keeps track of the points no
+// frame has covered (and shows what lies behind there) only when some frame
+// is cleared away or restored after it shows, when the first frame has
+// transparent points, or when some frame has them and the first frame does
+// not cover the whole picture. Without that, what no frame has covered yet
+// shows black.
+bool opaqueGround(const ParsedGif& gif, bool userMode) {
+    const auto& frames = gif.frames;
+    if (!userMode || frames.size() <= 1) return false;
+    const auto disposedOf = [](const FrameRecord& f) {
+        return f.disposal == Disposal::Background || f.disposal == Disposal::Previous;
+    };
+    if (std::all_of(frames.begin(), frames.end(),
+                    [](const FrameRecord& f) { return f.disposal == Disposal::Background; }))
+        return false;
+    if (std::any_of(frames.begin(), frames.end(), disposedOf)) return false;
+    const FrameRecord& first = frames.front();
+    if (first.hasTransparency) return false;
+    const bool anyTransparency =
+        std::any_of(frames.begin(), frames.end(), [](const FrameRecord& f) { return f.hasTransparency; });
+    return !(anyTransparency && (first.width != gif.width || first.height != gif.height));
+}
+
 // The loop count's magnitude; the one negative value without a positive twin
 // takes the largest count.
 int32_t absoluteLoops(int32_t count) {
@@ -275,7 +301,7 @@ int32_t AnimatedGif::loadPicture() {
     loops_ = gif_.loops;
     cells_.assign(n, FrameCell{});
     cellOrientation_.assign(n, 0);
-    compositor_.reset(gif_.width, gif_.height);
+    compositor_.reset(gif_.width, gif_.height, opaqueGround(gif_, host_.userMode()));
     cells_[0] = decoder_.decode(gif_, source_, 0);
     mirrorFrame(gif_.frames[0], cells_[0], mirrored_, gif_.width, gif_.height);
     cellOrientation_[0] = static_cast<uint8_t>(mirrored_);

@@ -43,10 +43,11 @@ Rect mirroredRect(const Rect& r, int flips, int32_t width, int32_t height) {
 
 }  // namespace
 
-void Compositor::reset(int32_t width, int32_t height) {
+void Compositor::reset(int32_t width, int32_t height, bool opaqueGround) {
     canvas_.width = width;
     canvas_.height = height;
-    canvas_.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    ground_ = opaqueGround ? Opaque : 0u;
+    canvas_.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), ground_);
     pending_ = Disposal::Unspecified;
     pendingRect_ = {};
     saved_.clear();
@@ -57,7 +58,7 @@ Rect Compositor::compose(const ParsedGif& gif, std::span<const FrameCell> cells,
     uint32_t* const canvas = canvas_.pixels.data();
     Rect dirty;
     if (index == 0) {
-        std::fill(canvas_.pixels.begin(), canvas_.pixels.end(), 0u);
+        std::fill(canvas_.pixels.begin(), canvas_.pixels.end(), ground_);
         dirty = {0, 0, cw, canvas_.height};
     } else if (pending_ == Disposal::Background) {
         // Restore to background: the area becomes transparent; the stream's

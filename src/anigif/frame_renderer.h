@@ -33,7 +33,9 @@ inline constexpr uint32_t Opaque = 0xFF000000u;
 // earlier ones left after their disposal.
 class Compositor {
 public:
-    void reset(int32_t width, int32_t height);
+    // `opaqueGround`: each pass starts from opaque black instead of from
+    // nothing, so what no frame has drawn yet shows black.
+    void reset(int32_t width, int32_t height, bool opaqueGround = false);
     // Draws frame `index` (0-based) and returns the area that changed.
     Rect compose(const ParsedGif& gif, std::span<const FrameCell> cells, std::size_t index);
     // Flips the picture and any saved disposal state; bit 0 left-right, bit 1 top-bottom.
@@ -42,6 +44,7 @@ public:
 
 private:
     Image canvas_;
+    uint32_t ground_ = 0;
     // Disposal of the frame drawn last, carried out before the next one is drawn.
     Disposal pending_ = Disposal::Unspecified;
     Rect pendingRect_;

@@ -340,6 +340,58 @@ TEST(AnimatedGif, AnimatedGifPropertyEncodesTheFrameOnScreen) {
     EXPECT_EQ(f.host.notices.back(), "AnimatedGIF");
 }
 
+// Where no frame has drawn yet: frames that build one picture without any
+// transparent point, clearing or restoring leave it black; everything else
+// shows what lies behind the control there.
+TEST(AnimatedGif, WhatNoFrameHasCoveredIsBlackOnlyForOpaqueFramesBuildingOnePicture) {
+    // Frame 1 is 2 x 2 at (0, 0) of a 4 x 4 picture; frame 2 covers the rest.
+    struct Frame {
+        int disposal, transparent, left, top, width, height;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+        bool runTime;
+        uint32_t uncovered;  // pixel (3, 3) while frame 1 shows
+    };
+    const std::vector<Frame> opaque = {{1, -1, 0, 0, 2, 2}, {1, -1, 0, 0, 4, 4}};
+    const Case cases[] = {
+        {"opaque frames kept", opaque, true, Opaque},
+        {"disposal unspecified", {{0, -1, 0, 0, 2, 2}, {0, -1, 0, 0, 4, 4}}, true, Opaque},
+        {"form designer", opaque, false, 0},
+        {"frame 1 has a transparent index", {{1, 3, 0, 0, 2, 2}, {1, -1, 0, 0, 4, 4}}, true, 0},
+        {"frame 2 has one and frame 1 is small", {{1, -1, 0, 0, 2, 2}, {1, 3, 0, 0, 4, 4}}, true, 0},
+        {"a frame is cleared after it shows", {{1, -1, 0, 0, 2, 2}, {2, -1, 0, 0, 4, 4}}, true, 0},
+        {"a frame is restored after it shows", {{1, -1, 0, 0, 2, 2}, {3, -1, 0, 0, 4, 4}}, true, 0},
+        {"every frame is cleared", {{2, -1, 0, 0, 2, 2}, {2, -1, 0, 0, 4, 4}}, true, 0},
+        {"opaque frames side by side", {{1, -1, 0, 0, 2, 2}, {1, -1, 2, 2, 2, 2}}, true, Opaque},
+    };
+    for (const Case& c : cases) {
+        GifBuilder b;
+        b.screen(greyPalette(4), 2);
+        for (const Frame& fr : c.frames)
+            b.gce(fr.disposal, 5, fr.transparent)
+                .image(fr.left, fr.top, fr.width, fr.height, std::vector<uint8_t>(size_t(fr.width * fr.height), 2), 2);
+        const Bytes bytes = b.end();
+        Fixture f;
+        f.host.runTime = c.runTime;
+        if (c.runTime)
+            ASSERT_TRUE(f.gif.loadArray(bytes)) << c.name;
+        else
+            f.gif.setAnimatedGif(bytes);
+        const Image* img = f.gif.paint();
+        ASSERT_NE(img, nullptr) << c.name;
+        ASSERT_EQ(img->width, 4) << c.name;
+        EXPECT_EQ(img->pixels.at(0), Opaque | 0xAAAAAA) << c.name;
+        EXPECT_EQ(img->pixels.at(15), c.uncovered) << c.name;
+    }
+    // One frame alone never has black around it.
+    Fixture f;
+    ASSERT_TRUE(f.gif.loadArray(
+        GifBuilder().screen(greyPalette(4), 2).gce(1, 5).image(2, 2, 2, 2, std::vector<uint8_t>(4, 2), 2).end()));
+    EXPECT_EQ(f.gif.paint()->pixels.at(0), 0u);
+}
+
 TEST(AnimatedGif, HiddenPausesAndShownResumes) {
     Fixture f;
     f.gif.setDelayAnimation(0);

@@ -75,15 +75,27 @@ TEST(Compositor, TransparentIndexShowsWhatIsBehind) {
     EXPECT_EQ(p.at(1, 2), Opaque | Red);
 }
 
-TEST(Compositor, FirstFrameSmallerThanThePictureLeavesTheRestTransparent) {
-    Composed p(
-        GifBuilder().screen(Colors, 2).image(0, 0, 2, 2, fill(2, 2, 1), 2).image(2, 2, 2, 2, fill(2, 2, 2), 2).end());
-    p.draw(0);
-    EXPECT_EQ(p.at(0, 0), Opaque | Green);
-    EXPECT_EQ(p.at(3, 3), 0u);
-    p.draw(1);
-    EXPECT_EQ(p.at(3, 3), Opaque | Blue);
-    EXPECT_EQ(p.at(0, 3), 0u);
+TEST(Compositor, WhatNoFrameCoversShowsTheGround) {
+    // Transparent (what lies behind) by default, opaque black on request;
+    // each pass starts again from the ground.
+    for (bool opaque : {false, true}) {
+        const uint32_t ground = opaque ? Opaque : 0u;
+        Composed p(GifBuilder()
+                       .screen(Colors, 2)
+                       .image(0, 0, 2, 2, fill(2, 2, 1), 2)
+                       .image(2, 2, 2, 2, fill(2, 2, 2), 2)
+                       .end());
+        p.c.reset(p.d.gif.width, p.d.gif.height, opaque);
+        EXPECT_EQ(p.at(3, 3), ground) << opaque;
+        p.draw(0);
+        EXPECT_EQ(p.at(0, 0), Opaque | Green);
+        EXPECT_EQ(p.at(3, 3), ground) << opaque;
+        p.draw(1);
+        EXPECT_EQ(p.at(3, 3), Opaque | Blue);
+        EXPECT_EQ(p.at(0, 3), ground) << opaque;
+        p.draw(0);
+        EXPECT_EQ(p.at(3, 3), ground) << opaque;
+    }
 }
 
 TEST(Compositor, IndicesPastThePaletteAreOpaqueBlackAndTransparencyStillWorks) {
