@@ -89,5 +89,35 @@ TEST(GifEncoder, LargeFramesRoundTrip) {
     }
 }
 
+// The code stream of the one frame, read with the widths the format gives
+// them: after a clear, 255 codes of 9 bits, 512 of 10, 1024 of 11 and then
+// 12 bits. The table is full once code 4095 has been given out, so the clear
+// comes as the 3840th code after the one before, still 12 bits wide.
+TEST(GifEncoder, TheTableIsClearedRightAfterItsLastCodeIsGivenOut) {
+    std::mt19937 rng(3);
+    std::vector<uint8_t> px(300 * 300);
+    for (auto& p : px) p = uint8_t(rng());
+    const auto gif = encodeFrameAsGif(frame(300, 300), palette(256), px);
+    ASSERT_EQ(gif[791], 8);
+    std::vector<uint8_t> data;
+    for (size_t at = 792; gif.at(at) != 0; at += gif[at] + 1u)
+        data.insert(data.end(), &gif[at + 1], &gif[at + 1 + gif[at]]);
+    uint64_t bitPos = 0;
+    auto read = [&](int width) {
+        int code = 0;
+        for (int b = 0; b < width; ++b, ++bitPos) code |= ((data.at(bitPos / 8) >> (bitPos % 8)) & 1) << b;
+        return code;
+    };
+    ASSERT_EQ(read(9), 256);
+    for (int round = 0; round < 2; ++round) {
+        int width = 9;
+        for (int j = 0; j < 3839; ++j) {
+            if (j == 255 || j == 767 || j == 1791) ++width;
+            ASSERT_NE(read(width), 256) << "round " << round << " code " << j;
+        }
+        ASSERT_EQ(read(12), 256) << "round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace mj::anigif
