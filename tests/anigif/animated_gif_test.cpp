@@ -392,6 +392,54 @@ TEST(AnimatedGif, WhatNoFrameHasCoveredIsBlackOnlyForOpaqueFramesBuildingOnePict
     EXPECT_EQ(f.gif.paint()->pixels.at(0), 0u);
 }
 
+// Stretch and mirror changes pause around the change and give back the play
+// state they found: playing goes on, a paused or never started animation stays
+// still and is drawn again with the new geometry.
+TEST(AnimatedGif, StretchAndMirrorChangesKeepThePlayState) {
+    struct Case {
+        const char* name;
+        int delayMode;
+        int action;  // written before the change, -1 none
+        int state;
+    } cases[] = {{"playing", 0, -1, 1}, {"paused", 0, 2, 2}, {"stepped", 0, 3, 2}, {"never started", 2, -1, 0}};
+    for (const auto& c : cases) {
+        for (bool mirror : {false, true}) {
+            Fixture f;
+            f.gif.setDelayAnimation(c.delayMode);
+            ASSERT_TRUE(f.gif.loadArray(animation({5, 5, 5})));
+            if (f.gif.decodePending()) f.host.tick();
+            if (c.action >= 0) f.gif.setAction(c.action);
+            const int frame = f.gif.currentFrame();
+            const int before = f.host.invalidations;
+            if (mirror)
+                f.gif.setMirrored(1);
+            else
+                f.gif.setStretch(2);
+            EXPECT_EQ(f.gif.action(), c.state) << c.name << mirror;
+            EXPECT_EQ(f.gif.currentFrame(), frame) << c.name << mirror;
+            EXPECT_EQ(f.host.timer.has_value(), c.state == 1) << c.name << mirror;
+            if (c.state != 1) {
+                EXPECT_GT(f.host.invalidations, before) << c.name << mirror;
+            }
+        }
+    }
+}
+
+// A picture put into the property at run time keeps the control's size; in a
+// form designer the control takes the picture's size.
+TEST(AnimatedGif, APictureWrittenAtRunTimeKeepsTheControlsSize) {
+    for (bool runTime : {true, false}) {
+        Fixture f;
+        f.host.runTime = runTime;
+        f.host.width = 30;
+        f.host.height = 20;
+        f.gif.setAnimatedGif(animation({5, 5}));
+        EXPECT_EQ(f.gif.frameCount(), 2);
+        EXPECT_EQ(f.host.width, runTime ? 30 : 150) << runTime;
+        EXPECT_EQ(f.host.height, runTime ? 20 : 143) << runTime;
+    }
+}
+
 TEST(AnimatedGif, HiddenPausesAndShownResumes) {
     Fixture f;
     f.gif.setDelayAnimation(0);
@@ -604,6 +652,31 @@ TEST(AnimatedGif, StoredSettings) {
         EXPECT_EQ(f.gif.minFrameDelay(), 50) << c.key << c.value;
         EXPECT_EQ(f.gif.delayAnimation(), 1) << c.key << c.value;
         EXPECT_EQ(f.gif.mirrored(), 0) << c.key << c.value;
+    }
+}
+
+// A stored loop count counts only with a picture that loads; without one
+// the file's own count stands.
+TEST(AnimatedGif, StoredLoopsNeedAPicture) {
+    struct Case {
+        const char* name;
+        std::optional<Bytes> gif;
+        std::optional<int32_t> loops;
+        int want;
+    } cases[] = {
+        {"no picture", std::nullopt, 5, 0},
+        {"a picture that does not load", Bytes{'G', 'I', 'F', '8', '9', 'a'}, 5, 0},
+        {"a picture, no stored count", animation({5, 5}, 4), std::nullopt, 4},
+        {"a picture and a count", animation({5, 5}, 4), 6, 6},
+        {"a picture and a count of 0", animation({5, 5}, 4), 0, 0},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        MapBag bag;
+        if (c.gif) bag.bytes["GIF"] = *c.gif;
+        if (c.loops) bag.ints["Loops"] = *c.loops;
+        f.gif.readProperties(bag);
+        EXPECT_EQ(f.gif.loops(), c.want) << c.name;
     }
 }
 
