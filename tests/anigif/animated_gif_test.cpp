@@ -166,6 +166,23 @@ TEST(AnimatedGif, IntervalsAndLoopCounting) {
     EXPECT_EQ(f.host.loopsEndedCount, 1);
 }
 
+// A loop count lowered below the passes already played ends the animation at
+// the next pass's end instead of letting it play on without an end.
+TEST(AnimatedGif, ALoopCountBelowThePassesPlayedEndsAtTheNextPass) {
+    Fixture f;
+    f.gif.setDelayAnimation(0);
+    ASSERT_TRUE(f.gif.loadArray(animation({5, 5}, 5)));
+    for (int i = 0; i < 4; ++i) f.host.tick();  // two passes played
+    EXPECT_EQ(f.gif.loopsRemaining(), 3);
+    f.gif.setLoops(1);
+    f.host.tick();
+    EXPECT_EQ(f.gif.action(), 1);
+    f.host.tick();
+    EXPECT_EQ(f.gif.action(), 0);
+    EXPECT_EQ(f.gif.currentFrame(), 0);
+    EXPECT_EQ(f.host.loopsEndedCount, 1);
+}
+
 TEST(AnimatedGif, ForeverNeverEnds) {
     Fixture f;
     f.gif.setDelayAnimation(0);
