@@ -201,7 +201,9 @@ private:
     bool propsTasks();
     // Shuts a plug-in that failed down, as if it had never loaded.
     void retireFaultyPlugin();
-    bool settlementHandOff();
+    // Shows a hand's result handed to the plug-in once it is ready, or at once
+    // when the plug-in is gone; the tick goes on after it either way.
+    void settlementHandOff();
     // The hall window, looked up again; ends the process when it is gone, 0
     // when no hall is known.
     platform::WindowHandle hallOrEnd();

@@ -40,6 +40,14 @@ std::string_view trimBlanks(std::string_view s) {
     const auto e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
+
+// The line itself loses only the blanks around it: a tab or line break at its
+// end is a character like any other and decides the form.
+std::string_view trimSpaces(std::string_view s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
 }  // namespace
 
 std::optional<int> parseWholeNumber(std::string_view text, int lo, int hi) {
@@ -218,7 +226,7 @@ void checkCredentials(LaunchResult& r, const platform::TextCodec& codec) {
 LaunchResult parseLaunchLine(std::string_view rawLine, const platform::TextCodec& codec) {
     LaunchResult r;
     LaunchConfig& c = r.config;
-    const std::string_view line = trimBlanks(rawLine);
+    const std::string_view line = trimSpaces(rawLine);
     if (line.empty()) {
         r.error = LaunchError::Empty;
         return r;

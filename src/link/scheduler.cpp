@@ -99,7 +99,7 @@ void Client::timerBongTick() {
     if (!propsDone) return;
     // The result handed to the plug-in is shown once it is ready, or by the
     // client when the plug-in is gone, whether or not it was initialised.
-    if (!settlementHandOff()) return;
+    settlementHandOff();
     if (props.boxPromptOn) props::boxCountdownTick(*this);
 
     if (video.ownVideoWait) {
@@ -352,23 +352,23 @@ bool Client::propsTasks() {
     return true;
 }
 
-bool Client::settlementHandOff() {
-    if (!props.scorePending) return true;
+void Client::settlementHandOff() {
+    if (!props.scorePending) return;
     if (!props.loaded()) {
         props.scorePending = false;
         results::runHandResult(*this);
-        return false;
+        return;
     }
     if (!props.scoreInfoReady) {
         props.scorePending = false;
         results::runHandResult(*this);
         if (props.loaded()) props.propDll->initShowNext(false);
-        return true;
+        return;
     }
     platform::PropItemTexts itemText = results.box.itemText;
     platform::PropRewards reward = results.box.reward;
     platform::PropBoxInfo boxInfo = props.boxInfo;
-    if (props.propDll->getScoreInfo(itemText, reward, boxInfo) != 1) return true;
+    if (props.propDll->getScoreInfo(itemText, reward, boxInfo) != 1) return;
     for (std::size_t v = 0; v < reward.size(); ++v) {
         double& r = reward[v];
         const std::string whose = "props hand-end data: view " + std::to_string(v) + "'s reward ";
@@ -395,7 +395,6 @@ bool Client::settlementHandOff() {
         results::runHandResult(*this);
         if (props.loaded()) props.propDll->initShowNext(false);
     }
-    return true;
 }
 
 void Client::timerChatTick() {

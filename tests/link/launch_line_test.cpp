@@ -41,6 +41,15 @@ TEST_F(LaunchLineTest, WatchingFormTakesTheIdAfterFieldFive) {
     EXPECT_EQ(parse("li$pw$h$1$r$12$34").error, LaunchError::BadWatchedId);
 }
 
+TEST_F(LaunchLineTest, OnlyBlanksAreTrimmedFromTheLine) {
+    // Blanks around the line do not count; any other character decides the
+    // form, so a line ending in a tab is the watching form.
+    EXPECT_FALSE(parse("  a$b$h$1$  ").config.isSpectator);
+    const auto tabbed = parse("a$b$h$1$\t");
+    EXPECT_TRUE(tabbed.config.isSpectator);
+    EXPECT_EQ(parse("\ta$b$h$1$").config.loginName, "\ta");
+}
+
 TEST_F(LaunchLineTest, ShortLineKeepsDefaults) {
     const auto r = parse("a$b$host$80$");
     ASSERT_EQ(r.error, LaunchError::None);

@@ -585,6 +585,23 @@ TEST_F(TickTest, OwnVideoIsShownFourTicksAfterTheCameraStarted) {
     EXPECT_FALSE(camera->visible());
 }
 
+TEST_F(TickTest, AResultShownWithoutThePlugInDoesNotEndTheTickBeforeTheOwnVideo) {
+    // The hand-off shows the result and the tick goes on to its last task: the
+    // own video due on this tick is not put off to the next.
+    ui::Control* camera = client->mainForm.find("vcap1");
+    ASSERT_NE(camera, nullptr);
+    camera->setVisible(false);
+    ASSERT_FALSE(client->props.loaded());
+    client->props.scorePending = true;
+    client->video.ownVideoOn = true;
+    client->video.ownVideoWait = true;
+    client->video.ownVideoTicks = 3;
+    ASSERT_FALSE(run(Millis(50)));
+    EXPECT_FALSE(client->props.scorePending);
+    EXPECT_FALSE(client->video.ownVideoWait);
+    EXPECT_TRUE(camera->visible());
+}
+
 }  // namespace
 }  // namespace mj::test
 
