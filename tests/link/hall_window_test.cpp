@@ -1,6 +1,8 @@
 // The hall's messages to the main window: status, leave requests and connect.
 #include "dispatch/dispatch_fixture.h"
 #include "link/hall_window.h"
+#include "support/controls.h"
+#include "table/table_fixture.h"
 
 namespace mj::test {
 namespace {
@@ -111,6 +113,20 @@ TEST_F(HallWindowTest, ConnectReopensTheSocketAndEmptiesTheRings) {
     EXPECT_TRUE(client->timerBong->enabled());
 }
 
+TEST_F(HallWindowTest, WithTheHallGoneALeaveRequestIsNotCarriedOutButLeaveNowIs) {
+    sim.hall.windows.clear();
+    client->link.inGame = false;
+    client->link.loginSent = false;
+    const auto from = sim.hall.posted.size();
+    EXPECT_TRUE(post(HallLeaveRequest));
+    EXPECT_EQ(leaveMessagesSent(), 0);
+    EXPECT_EQ(sim.socket.state(), platform::SocketState::Connected);
+    EXPECT_TRUE(post(HallLeaveNow));
+    EXPECT_EQ(leaveMessagesSent(), 1);
+    EXPECT_EQ(sim.socket.state(), platform::SocketState::Closed);
+    EXPECT_TRUE(repliesAfter(from).empty());
+}
+
 TEST_F(HallWindowTest, SystemMessagesWithTheHallsNumbersAreNotTaken) {
     // The end-of-session message (0x16) and the clear command (0x303) are sent,
     // never posted; logging off must not reconnect or leave.
@@ -145,6 +161,41 @@ TEST_F(HallWindowTest, ConnectInProxyModeClosesTheLiveConnectionFirst) {
     EXPECT_EQ(sim.socket.lastPort, 1080);
     // The greeting went over the new connection to the proxy, nothing else.
     EXPECT_EQ(sim.socket.sent(), (std::vector<std::uint8_t>{5, 2, 0, 2}));
+}
+
+}  // namespace
+}  // namespace mj::test
+
+namespace mj::test {
+namespace {
+
+// A started client whose resources hold every picture, so the start button's
+// picture tells which one it was given.
+class HallConnectPicturesTest : public ClientFixture {
+protected:
+    void SetUp() override {
+        addTablePictures(sim);
+        ClientFixture::SetUp();
+        ASSERT_FALSE(start("zhang$pw$127.0.0.1$9000$"));
+    }
+};
+
+TEST_F(HallConnectPicturesTest, ConnectInEveryModeArmsTheStartButtonAndHidesTheCountdown) {
+    ui::Control& start = ctl("AnNiu", 2);
+    for (int mode : {0, 5, 3}) {
+        SCOPED_TRACE(mode);
+        client->link.launch.connectMode = mode;
+        client->link.launch.proxyHost = "127.0.0.1";
+        start.setPicture({});
+        client->table.anNiuState[2] = true;
+        client->timeImg->setVisible(true);
+        client->number->setVisible(true);
+        EXPECT_TRUE(client->mainForm.onWindowMessage(link::HallConnect, 0, 0, false));
+        EXPECT_FALSE(client->table.anNiuState[2]);
+        EXPECT_EQ(shownResource(start), std::stoi(client->link.pictures.anNiuPic[4]));
+        EXPECT_FALSE(client->timeImg->visible());
+        EXPECT_FALSE(client->number->visible());
+    }
 }
 
 }  // namespace
