@@ -447,6 +447,7 @@ void Client::formResize() {
 void Client::formUnload() {
     ignoringErrors("shut-down", [this] {
         if (p2pSocket) p2pSocket->logout();
+        if (link.sound.soundOn) stopWave(link.sound, p.sound);
         if (video.ownVideoOn && video.camera) {
             video.camera->stopCapture();
             video.camera->freeCapture();
@@ -455,7 +456,6 @@ void Client::formUnload() {
             if (panel.form) panel.form->setVisible(false);
             panel.loaded = false;
         }
-        if (link.sound.soundOn) stopWave(link.sound, p.sound);
         if (props.loaded()) props.propDll->initExit(1);
         props.propDll.reset();
         props.propGameDllState = 0;

@@ -126,6 +126,35 @@ TEST_F(ClientFixture, StartUpLoopsTheMusicAtFullVolume) {
     EXPECT_TRUE(client->link.sound.soundOn);
 }
 
+TEST_F(ClientFixture, ClosingTheWindowStopsTheSoundBeforeTheCamera) {
+    // The camera notes whether the music still played when it was stopped.
+    struct Camera final : platform::Camera {
+        const platform::sim::SimSoundDevice& sound;
+        std::vector<std::string> seen;
+        explicit Camera(const platform::sim::SimSoundDevice& s) : sound(s) {}
+        void setEvents(platform::CameraEvents*) override {}
+        void setLabel(const std::string&) override {}
+        void initCapture() override {}
+        void setOptions(const platform::CaptureOptions&) override {}
+        int startCapture() override { return 0; }
+        void stopCapture() override { seen.push_back(sound.main && sound.main->playing ? "music" : "silence"); }
+        void freeCapture() override { seen.push_back("free"); }
+        int videoFormat() const override { return 0; }
+        int videoMode() const override { return 0; }
+    };
+    sim.sound.files.insert("C:\\game\\mj\\..\\common\\music\\majiang.wav");
+    ASSERT_FALSE(start("a$b$h$1$"));
+    ASSERT_TRUE(sim.sound.main && sim.sound.main->playing);
+    auto camera = std::make_unique<Camera>(sim.sound);
+    Camera* cam = camera.get();
+    client->video.camera = std::move(camera);
+    client->video.ownVideoOn = true;
+    try {
+        client->mainForm.onUnload();
+    } catch (const platform::ProcessEnded&) {}
+    EXPECT_EQ(cam->seen, (std::vector<std::string>{"silence", "free"}));
+}
+
 TEST_F(ClientFixture, PictureTablesFollowTheScale) {
     sim.process.screen = {800, 600};
     ASSERT_FALSE(start("a$b$h$1$"));
