@@ -28,10 +28,12 @@ constexpr int HistoryWidth = 44;
 constexpr double UnitWidth = 14;
 constexpr double PromptHeight = 50;
 constexpr int FlightSteps = 5;
-constexpr double FlightStepSeconds = 0.037;
-constexpr long MaxTimerInterval = 65535;
-// The reward display never holds the settlement longer than this.
+constexpr long FlightStepMs = 37;
+constexpr double FlightStepSeconds = FlightStepMs / 1000.0;
+// The reward display never holds the settlement longer than this, its
+// closing flights included.
 constexpr long MaxRewardDisplayMs = 10000;
+constexpr long ClosingFlightsMs = FlightSteps * FlightStepMs;
 constexpr ui::Color Red{255, 0, 0};
 constexpr ui::Color Yellow{255, 255, 0};
 
@@ -232,9 +234,11 @@ RewardLabel rewardLabel(const platform::TextCodec& codec, const platform::PropBo
 }
 
 platform::PropBoxTiming boundedRewardTiming(const platform::PropBoxTiming& asked) {
-    const long interval = std::clamp<long>(asked[0], 1, MaxTimerInterval);
-    long ticks = std::max<long>(asked[1], 1);
-    ticks = std::min(ticks, std::max<long>(1, MaxRewardDisplayMs / interval));
+    // However long a tick the plug-in asks for, the ticks and the closing
+    // flights fit the bound: one tick is never longer than the whole budget.
+    constexpr long budget = MaxRewardDisplayMs - ClosingFlightsMs;
+    const long interval = std::clamp<long>(asked[0], 1, budget);
+    const long ticks = std::clamp<long>(asked[1], 1, budget / interval);
     return {static_cast<int>(interval), static_cast<int>(ticks)};
 }
 

@@ -31,7 +31,8 @@ struct RewardLabel {
 [[nodiscard]] std::vector<std::string> boxItems(const std::string& text);
 
 // The reward display's timing as it runs: an interval the timer takes and at
-// least one tick, the whole display at most ten seconds.
+// least one tick, the whole display with its closing flights at most ten
+// seconds.
 [[nodiscard]] platform::PropBoxTiming boundedRewardTiming(const platform::PropBoxTiming& asked);
 
 // A box index 0..4: uniform 0..1 times 4, to the nearest (halves to even).

@@ -64,8 +64,10 @@ TEST(RewardLabel, TheDisplayTimingIsOneATimerTakesAndEndsWithinTenSeconds) {
     struct Case {
         platform::PropBoxTiming asked, used;
     };
-    const Case cases[] = {{{100, 10}, {100, 10}},   {{0, 10}, {1, 10}},       {{-7, 0}, {1, 1}},
-                          {{70000, 3}, {65535, 1}}, {{1000, 50}, {1000, 10}}, {{100, -2}, {100, 1}}};
+    // 9815 ms: ten seconds less the five 37 ms steps of the closing flights.
+    const Case cases[] = {{{100, 10}, {100, 10}},  {{0, 10}, {1, 10}},       {{-7, 0}, {1, 1}},
+                          {{70000, 3}, {9815, 1}}, {{65535, 10}, {9815, 1}}, {{1000, 50}, {1000, 9}},
+                          {{100, -2}, {100, 1}},   {{9815, 1}, {9815, 1}},   {{1, 100000}, {1, 9815}}};
     for (const auto& k : cases)
         EXPECT_EQ(props::boundedRewardTiming(k.asked), k.used) << k.asked[0] << "," << k.asked[1];
 }
@@ -151,6 +153,27 @@ TEST_F(BoxPhaseTest, ThePlayerPicksABoxTheRewardsCountUpAndTheHandIsSettledOnce)
     ASSERT_FALSE(run(Millis(20000)));
     EXPECT_EQ(heroRows(), 1);
     EXPECT_EQ(client->dispatch.player[0].gold, 1230);
+}
+
+TEST_F(BoxPhaseTest, TheRewardDisplayEndsWithinTenSecondsWhateverTimingThePluginGives) {
+    const platform::PropBoxTiming timings[] = {{65535, 10}, {65535, 1}, {32767, 32767}, {1000, 10},
+                                               {2000, 5},   {1, 32767}, {-1, -1},       {100, 10}};
+    int juNum = 1;
+    for (const auto& t : timings) {
+        link::resetRoundData(*client);
+        client->props.layout.rewardTiming = t;
+        boxData();
+        const int rowsBefore = heroRows();
+        wonHand(true, juNum++);
+        ASSERT_FALSE(run(Millis(1000)));
+        ASSERT_TRUE(client->props.boxPromptOn) << t[0] << "," << t[1];
+        box(0)->onClick();
+        ASSERT_TRUE(client->props.rewardShowing) << t[0] << "," << t[1];
+        ASSERT_FALSE(run(Millis(10000)));
+        EXPECT_EQ(heroRows(), rowsBefore + 1) << t[0] << "," << t[1] << ": settled within ten seconds";
+        EXPECT_FALSE(client->props.rewardShowing) << t[0] << "," << t[1];
+        ASSERT_FALSE(run(Millis(2000)));
+    }
 }
 
 TEST_F(BoxPhaseTest, WithoutAClickABoxIsPickedAtFiveSeconds) {
