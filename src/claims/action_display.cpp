@@ -88,25 +88,21 @@ void showBubble(link::Client& c, int view, int caption, bool sideTable) {
     words->bringToFront();
 }
 
-// Bubble, caption, knock and voice of another seat's claim. A pass shows and
-// plays nothing (a knock cut off by an empty voice is silence either way).
-// The watching table has no knock; both hide the bubble by the tick's bubble
-// task, so no claim holds the one thread still.
+// Bubble, caption, knock and voice of another seat's action. Any op above a
+// pass shows the bubble; one that names no claim keeps the caption `Words`
+// had. Every action, a pass included, ends its sound with the voice or, when
+// it has none, the empty name, which stops what the main buffer plays: the
+// knock, a voice or the music. The watching table has no knock; both hide
+// the bubble by the tick's bubble task, so no action holds the one thread.
 void otherSeatFeedback(link::Client& c, int view, int op, int tile, bool sideTable = false) {
     const auto f = feedbackOf(c, op, tile, sideTable);
-    if (!f && sideTable && op > OpPass) {
-        // The watching table answers an action it does not know with the
-        // bubble alone: no caption of its own, no voice.
-        showBubble(c, view, -1, sideTable);
-    } else if (f) {
-        showBubble(c, view, f->caption, sideTable);
-        auto& sound = c.link.sound;
-        if (sound.soundOn) {
-            if (!sideTable) link::playWave(sound, c.p.sound, sound.soundFile[2], false);
-            const auto voice = link::claimVoiceFile(sound, playerVoice(c, view), f->voice);
-            link::playWave(sound, c.p.sound, voice.value_or(""), false);
-            link::setWaveVolume(sound, c.p.sound, link::FullVolume);
-        }
+    if (op > OpPass) showBubble(c, view, f ? f->caption : -1, sideTable);
+    auto& sound = c.link.sound;
+    if (sound.soundOn) {
+        if (!sideTable) link::playWave(sound, c.p.sound, sound.soundFile[2], false);
+        const auto voice = f ? link::claimVoiceFile(sound, playerVoice(c, view), f->voice) : std::nullopt;
+        link::playWave(sound, c.p.sound, voice.value_or(""), false);
+        link::setWaveVolume(sound, c.p.sound, link::FullVolume);
     }
     c.link.bubbleTask.on = true;
     c.link.bubbleTask.ticks = 0;

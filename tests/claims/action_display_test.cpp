@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "claims/senders.h"
+#include "link/sound_playback.h"
 #include "claims_fixture.h"
 
 namespace mj::test {
@@ -60,16 +61,67 @@ TEST_F(ActionDisplay, AnotherSeatsPengTakesTwoBacksAndTheDiscardWithBubbleAndCap
     EXPECT_FALSE(ctl("Speak", 2).visible());
 }
 
-TEST_F(ActionDisplay, APassShowsNoBubbleAndCountsOnly) {
+// Another seat's pass, or an op that names no claim: the knock, then the
+// empty name, which stops what the main buffer plays (here the music); above
+// a pass the bubble shows, with the caption `Words` already had.
+TEST_F(ActionDisplay, APassOrAnUnknownOpKnocksThenStopsTheMainBufferAndAboveAPassShowsTheBubble) {
+    const std::string music = c().link.sound.soundFile[link::SoundMusic];
+    const std::string knock = c().link.sound.soundFile[2];
+    sim.sound.files.insert(music);
+    sim.sound.files.insert(knock);
+    struct Case {
+        int op;
+        bool bubble;
+    };
+    const Case cases[] = {{OpPass, false}, {2, true}, {5, true}, {0, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.op);
+        // An earlier 碰 left its caption in `Words`; the bubble task hid it.
+        rightRow(13);
+        claims::showAction(c(), OpPeng, RightSeat, {Wan(4), Wan(4), Wan(4)});
+        ASSERT_FALSE(run(2100));
+        ASSERT_FALSE(ctl("Words").visible());
+        rightRow(13);
+        c().table.tileW[3] = 0;
+        link::playWave(c().link.sound, sim.sound, music, true);
+        sim.sound.log.clear();
+        const int count = c().dispatch.actionCount;
+
+        claims::showAction(c(), k.op, RightSeat, {0, 0, 0});
+        EXPECT_EQ(c().dispatch.actionCount, count + 1);
+        EXPECT_EQ(ctl("Speak", 2).visible(), k.bubble);
+        EXPECT_EQ(ctl("Words").visible(), k.bubble);
+        EXPECT_EQ(shownId("Words"), 183) << "the caption is kept";
+        EXPECT_EQ(sim.sound.log,
+                  (std::vector<std::string>{"release main " + music, "create main " + knock, "play main once",
+                                            "release main " + knock, "create main failed "}));
+        EXPECT_FALSE(sim.sound.main.has_value()) << "nothing plays on";
+        EXPECT_EQ(c().table.custom[3].concealedCount, 13) << "no meld";
+        EXPECT_EQ(c().table.tileW[3], 45);
+    }
+    // With sound off the bubble still shows, and nothing is played.
     rightRow(13);
-    const auto soundCalls = sim.sound.log.size();
-    claims::showAction(c(), OpPass, RightSeat, {0, 0, 0});
-    EXPECT_EQ(c().dispatch.actionCount, 1);
-    EXPECT_FALSE(ctl("Speak", 2).visible());
-    EXPECT_EQ(c().table.custom[3].concealedCount, 13);
-    EXPECT_EQ(c().table.tileW[3], 45);
-    // No knock cut off by an empty voice: no sound call at all.
-    EXPECT_EQ(sim.sound.log.size(), soundCalls);
+    c().link.sound.soundOn = false;
+    sim.sound.log.clear();
+    claims::showAction(c(), 2, RightSeat, {0, 0, 0});
+    EXPECT_TRUE(ctl("Speak", 2).visible());
+    EXPECT_TRUE(sim.sound.log.empty());
+}
+
+// A claim's voice follows the knock and is played at full volume.
+TEST_F(ActionDisplay, AClaimKnocksThenSpeaksAtFullVolume) {
+    const std::string knock = c().link.sound.soundFile[2];
+    sim.sound.files.insert(knock);
+    rightRow(13);
+    c().table.curTileImg = 60;
+    sim.sound.log.clear();
+    claims::showAction(c(), OpPeng, RightSeat, {Wan(4), Wan(4), Wan(4)});
+    ASSERT_GE(sim.sound.log.size(), 4u);
+    EXPECT_EQ(sim.sound.log[0], "create main " + knock);
+    EXPECT_EQ(sim.sound.log[1], "play main once");
+    EXPECT_EQ(sim.sound.log[2], "release main " + knock);
+    EXPECT_EQ(sim.sound.log[3].rfind("create main", 0), 0u);
+    EXPECT_NE(sim.sound.log[3].find("02.wav"), std::string::npos) << sim.sound.log[3];
 }
 
 TEST_F(ActionDisplay, TheFirstWinMarksTheWinnerAndALaterOneDoesNot) {

@@ -4,6 +4,7 @@
 
 #include "claims/action_display.h"
 #include "claims_fixture.h"
+#include "link/sound_playback.h"
 #include "table/discards.h"
 
 namespace mj::test {
@@ -77,6 +78,38 @@ TEST_F(SideAction, AClaimedDiscardLeavesItsRowOnceAndJoinsTheMeld) {
     claims::sideShowAction(c(), OpPeng, 8, {Wan(4), Wan(4), Wan(4)});
     EXPECT_EQ(c().table.discardImg3Count, 0);
     EXPECT_EQ(rec(3).discardX, x0);
+}
+
+// The watching table has no knock; a pass or an op that names no claim plays
+// the empty name, which stops what the main buffer plays, and above a pass
+// shows the bubble with the caption `Words` had, without pausing.
+TEST_F(SideAction, APassOrAnUnknownOpStopsTheMainBufferAndAboveAPassShowsTheBubble) {
+    const std::string music = c().link.sound.soundFile[link::SoundMusic];
+    sim.sound.files.insert(music);
+    discard(3, 100);
+    claims::sideShowAction(c(), OpPeng, 4, {Wan(4), Wan(4), Wan(4)});
+    ASSERT_FALSE(run(2100));
+    ASSERT_EQ(shownId("Words"), 183);
+    struct Case {
+        int op;
+        bool bubble;
+    };
+    for (const Case k : {Case{OpPass, false}, Case{2, true}, Case{5, true}}) {
+        SCOPED_TRACE(k.op);
+        ASSERT_FALSE(run(2100));
+        link::playWave(c().link.sound, sim.sound, music, true);
+        sim.sound.log.clear();
+        const int count = rec(3).concealedCount;
+        const auto slept = sim.clock.totalSlept();
+        claims::sideShowAction(c(), k.op, 2, {0, 0, 0});
+        EXPECT_EQ(ctl("Speak", 2).visible(), k.bubble);
+        EXPECT_EQ(ctl("Words").visible(), k.bubble);
+        EXPECT_EQ(shownId("Words"), 183);
+        EXPECT_EQ(sim.sound.log, (std::vector<std::string>{"release main " + music, "create main failed "}));
+        EXPECT_FALSE(sim.sound.main.has_value());
+        EXPECT_EQ(rec(3).concealedCount, count);
+        EXPECT_EQ(sim.clock.totalSlept(), slept);
+    }
 }
 
 TEST_F(SideAction, TheWatchedSeatsClaimsAreLaidInTheBottomRowWithoutABubble) {

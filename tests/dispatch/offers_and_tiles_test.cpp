@@ -308,9 +308,9 @@ TEST_F(OffersAndTiles, AnUnknownActionCountsAsAPassAndRestacksTheRow) {
             for (int i = 40; i < 43; ++i)
                 EXPECT_LT(client->pic1->zIndexOf(tile(i)), client->pic1->zIndexOf(tile(i + 1)));
             EXPECT_EQ(t().custom[1].concealedCount, 4);
-            // Only the watching table shows a bubble for it, with no caption
-            // of its own.
-            EXPECT_EQ(ctl("Speak", 0).visible(), spectator && op > OpPass);
+            // Both tables show a bubble for an op above a pass, with no
+            // caption of its own.
+            EXPECT_EQ(ctl("Speak", 0).visible(), op > OpPass);
             ctl("Speak", 0).setVisible(false);
         }
     }
