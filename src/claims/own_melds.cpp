@@ -23,12 +23,12 @@ void standingSize(link::Client& c) { setOwnTileSize(c, 48, 78); }
 double meldLeft(link::Client& c, int s) { return own(c).handX + (s + 1) * (c.table.tileW[0] - 2 * c.link.scaleX); }
 double meldTop(link::Client& c) { return own(c).handY + c.table.tileH[0] / 3.0; }
 
-// Moves slot `from` into slot `to` and its tile `by` standing widths right, on
-// the hand's line (a tile raised by the pointer drops back).
+// Moves slot `from` into slot `to` and its tile `by` standing widths right,
+// keeping its top: a tile the pointer raised stays raised until the pointer
+// moves on.
 void shift(link::Client& c, int to, int from, int by) {
     slot(c, to) = slot(c, from);
-    if (ui::Control* t = table::tileControl(c, slot(c, to).img))
-        t->move(t->left() + by * c.table.tileW[0], own(c).handY);
+    if (ui::Control* t = table::tileControl(c, slot(c, to).img)) t->setLeft(t->left() + by * c.table.tileW[0]);
 }
 
 // The meld slots lie before the row and the row, `grows` slots longer while

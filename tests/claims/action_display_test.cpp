@@ -396,6 +396,84 @@ TEST_F(ActionDisplay, OwnConfirmationThisClientDidNotSendIsFoundInTheHand) {
     EXPECT_TRUE(sim.process.logged("own claim 8 confirmed without a matching claim sent; meld found in the hand"));
 }
 
+// After an own 吃, 碰, 明杠 or single kong the tiles that close the row up keep
+// their top: one the pointer raised stays raised, the others stay on the line.
+TEST_F(ActionDisplay, OwnMeldsOtherThanTheConcealedKongKeepTheMovedTilesTop) {
+    struct Case {
+        const char* what;
+        std::initializer_list<int> hand;
+        int op;
+        std::array<int, 3> tiles;
+        int raisedSlot;  // a slot whose tile moves
+        int landsIn;     // the slot it lands in
+    };
+    const Case cases[] = {
+        {"吃",
+         {Wan(1), Wan(3), Wan(5), Wan(6), Wan(7), Wan(8), Wan(9), Tong(1), Tong(2), Tong(3), Tong(4), Tong(5), Tong(6)},
+         OpChi,
+         {Wan(3), Wan(5), Wan(4)},
+         4,
+         7},
+        {"碰",
+         {Wan(1), Wan(3), Wan(3), Wan(6), Wan(7), Wan(8), Wan(9), Tong(1), Tong(2), Tong(3), Tong(4), Tong(5), Tong(6)},
+         OpPeng,
+         {Wan(3), Wan(3), Wan(3)},
+         4,
+         7},
+        {"明杠",
+         {Wan(1), Wan(7), Wan(7), Wan(7), Wan(8), Wan(9), Tong(1), Tong(2), Tong(3), Tong(4), Tong(5), Tong(6),
+          Tong(7)},
+         OpMingGang,
+         {Wan(7), Wan(7), Wan(7)},
+         4,
+         7},
+        {"single kong",
+         {Wan(1), Wan(2), HongZhong, Wan(6), Wan(7), Wan(8), Wan(9), Tong(1), Tong(2), Tong(3), Tong(4), Tong(5),
+          Tong(6), Tong(7)},
+         OpSingleGang,
+         {HongZhong, HongZhong, HongZhong},
+         10,
+         9},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c().table = table::TableState{};
+        c().table.custom[0].seat = OwnSeat;
+        c().table.specialMode = SpecialMode::HongZhong;
+        c().table.wildTile = 0x29;
+        ownHand(k.hand);
+        c().table.curTileImg = 60;
+        c().table.lastTileCode = k.tiles[2];
+        tile(60).move(300, 300, 36, 50);
+        const int raised = 100 + k.raisedSlot;
+        tile(raised).setTop(564);  // raised by the pointer
+        const int still = 100 + 16;
+        bool sentOk = false;
+        switch (k.op) {
+        case OpChi:
+            sentOk = claims::sendChi(c(), 5, 6);
+            break;
+        case OpPeng:
+            sentOk = claims::sendPeng(c(), Wan(3));
+            break;
+        case OpMingGang:
+            sentOk = claims::sendMingGang(c(), 5);
+            break;
+        default:
+            sentOk = claims::sendSingleGang(c(), 6);
+            break;
+        }
+        ASSERT_TRUE(sentOk);
+        const double leftBefore = tile(raised).left();
+        claims::showAction(c(), k.op, OwnSeat, k.tiles);
+        const auto& r = c().table.custom[0];
+        ASSERT_EQ(r.slots[static_cast<std::size_t>(k.landsIn)].img, raised);
+        EXPECT_NE(tile(raised).left(), leftBefore) << "the raised tile moved";
+        EXPECT_DOUBLE_EQ(tile(raised).top(), 564);
+        EXPECT_DOUBLE_EQ(tile(still).top(), 574);
+    }
+}
+
 TEST_F(ActionDisplay, OwnConcealedKongRelaysTheRowOnTheHandLine) {
     ownHand({Wan(1), Wan(7), Wan(7), Wan(7), Wan(7), Wan(9), Tong(1), Tong(2), Tong(3), Tong(4), Tong(5), Tong(6),
              Tong(7), Tong(8)});
