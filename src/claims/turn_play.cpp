@@ -102,7 +102,10 @@ void autoPlay(link::Client& c) {
     if (open(3) && c.dispatch.actionCount > HuMinActions && cl.huState < 2) {
         claim();
         playOwnClaimVoice(c, OpHu);
-        setOwnTileSize(c, 48, 78);
+        // The winning tile stands in the full-size standing size at either
+        // scale until the server's confirmation lays it again.
+        c.table.tileW[0] = 48;
+        c.table.tileH[0] = 78;
         if (!discardDue(r) && concealedEnd(r) > r.firstConcealed) {
             const int lastImg = r.slots[static_cast<std::size_t>(concealedEnd(r) - 1)].img;
             ui::Control* lastTile = table::tileControl(c, lastImg);

@@ -115,6 +115,35 @@ TEST_F(TurnTest, AutoPlayDeclaresAnEnoughFanWinOnlyAfterNineActions) {
     }
 }
 
+// Auto-play's 胡 on another seat's discard lays that tile beside the hand in
+// 48 x 78 at either scale, until the server's confirmation lays it again.
+TEST_F(TurnTest, AutoPlaysWinOnADiscardLaysTheTileUnscaled) {
+    for (const double scale : {1.0, 0.78125}) {
+        SCOPED_TRACE(scale);
+        c().link.scaleX = c().link.scaleY = scale;
+        autoPlayOn();
+        ownHand({Wan(1), Wan(2), Wan(3), Wan(4), Wan(5), Wan(6), Wan(7), Wan(8), Wan(9), Tong(1), Tong(2), Tong(3),
+                 Tong(5)});
+        c().dispatch.actionCount = 10;
+        c().table.lastTileCode = Tong(5);
+        c().table.curTileImg = 60;
+        tile(60).move(300, 300, 36, 50);
+        sim.socket.clearSent();
+        offer(OpHu);
+        runOut();
+        ASSERT_FALSE(answers().empty());
+        ASSERT_EQ(answers()[0], (std::pair{7, int{OpHu}}));
+        EXPECT_EQ(c().table.tileW[0], 48);
+        EXPECT_EQ(c().table.tileH[0], 78);
+        const ui::Control& last = tile(100 + 16);
+        EXPECT_DOUBLE_EQ(tile(60).left(), last.left() + 48);
+        EXPECT_DOUBLE_EQ(tile(60).top(), c().table.custom[0].handY);
+        EXPECT_DOUBLE_EQ(tile(60).width(), 48);
+        EXPECT_DOUBLE_EQ(tile(60).height(), 78);
+        EXPECT_EQ(table::shownTilePicture(c(), 60), table::tilePicture(0, Tong(5)));
+    }
+}
+
 TEST_F(TurnTest, AutoPlayPengsAUsefulPairAndSendsThePairTiles) {
     autoPlayOn();
     ownHand({Wan(1), Wan(2), Wan(3), Tong(9), Tong(9), Feng(1), Feng(2), Wan(5), Wan(6), Wan(7), Tong(4), Tong(5),
