@@ -178,9 +178,10 @@ void placeMeldTile(link::Client& c, int view, ui::Control& t, int s) {
 }
 
 // The slots of a 吃 or 碰 laid from a row: the first two images of the row
-// and the claimed discard become the meld, keeping its kind and tiles so
-// later searches see them; the row's third image goes to the row's end.
-// False, with a log line, when the row cannot hold it.
+// and the claimed discard become the meld; the row's third image goes to the
+// row's end. Only a 碰 is marked with its kind and tiles, for the single kong
+// that may later be laid on it; a 吃 keeps what the copies brought, as
+// nothing reads it. False, with a log line, when the row cannot hold it.
 bool chiPengSlots(link::Client& c, int view, int op, const std::array<int, 3>& tiles) {
     SeatRecord& r = c.table.custom[static_cast<std::size_t>(view)];
     const int me = r.meldEnd;
@@ -193,9 +194,11 @@ bool chiPengSlots(link::Client& c, int view, int op, const std::array<int, 3>& t
     at(r, me - 2) = at(r, fc);
     at(r, me - 1) = at(r, fc + 1);
     at(r, me).img = c.table.curTileImg;
-    for (int k = 0; k < 3; ++k) {
-        at(r, me - 2 + k).state = op == OpPeng ? table::SlotPeng : table::SlotChi;
-        at(r, me - 2 + k).tile = tiles[static_cast<std::size_t>(k)];
+    if (op == OpPeng) {
+        for (int k = 0; k < 3; ++k) {
+            at(r, me - 2 + k).state = table::SlotPeng;
+            at(r, me - 2 + k).tile = tiles[static_cast<std::size_t>(k)];
+        }
     }
     at(r, fc + cc) = at(r, fc + 2);
     r.concealedCount -= 2;
@@ -228,11 +231,11 @@ void otherChiPeng(link::Client& c, int view, int op, const std::array<int, 3>& t
     }
 }
 
-// Another seat's 明杠 or 暗杠.
-// The three slots of a kong laid from a row, keeping its kind and tile like
-// the other melds; a concealed kong's fourth image becomes the tile in play.
-// False, with a log line, when the row cannot hold it.
-bool kongSlots(link::Client& c, int view, int op, const std::array<int, 3>& tiles) {
+// The three slots of another seat's 明杠 or 暗杠, laid from a row with what
+// the copies brought (no single kong is laid on a kong, so nothing reads a
+// mark); a concealed kong's fourth image becomes the tile in play. False,
+// with a log line, when the row cannot hold it.
+bool kongSlots(link::Client& c, int view, int op) {
     table::TableState& t = c.table;
     SeatRecord& r = t.custom[static_cast<std::size_t>(view)];
     const int me = r.meldEnd;
@@ -245,10 +248,6 @@ bool kongSlots(link::Client& c, int view, int op, const std::array<int, 3>& tile
     at(r, me) = at(r, fc);
     at(r, me - 1) = at(r, fc + 1);
     at(r, me - 2) = at(r, fc + 2);
-    for (int s = me - 2; s <= me; ++s) {
-        at(r, s).state = op == OpMingGang ? table::SlotMingGang : table::SlotAnGang;
-        at(r, s).tile = tiles[2];
-    }
     if (op == OpAnGang) t.curTileImg = at(r, fc + cc - 1).img;
     return true;
 }
@@ -257,7 +256,7 @@ void otherKong(link::Client& c, int view, int op, const std::array<int, 3>& tile
     table::TableState& t = c.table;
     SeatRecord& r = t.custom[static_cast<std::size_t>(view)];
     const int me = r.meldEnd;
-    if (!kongSlots(c, view, op, tiles)) return;
+    if (!kongSlots(c, view, op)) return;
     if (op == OpAnGang) {
         if (noteReveal && t.anGangCount < static_cast<int>(t.anGangImg.size())) {
             const std::size_t n = static_cast<std::size_t>(t.anGangCount++);
@@ -702,7 +701,7 @@ void sideKong(link::Client& c, int view, int op, const std::array<int, 3>& tiles
     }
     SeatRecord& r = t.custom[0];
     const int me = r.meldEnd;
-    if (!kongSlots(c, 0, op, tiles)) return;
+    if (!kongSlots(c, 0, op)) return;
     ui::Control* fourth = table::tileControl(c, t.curTileImg);
     r.concealedCount -= 3;
     r.firstConcealed += 3;

@@ -347,6 +347,50 @@ TEST_F(ActionDisplay, AnotherSeatsConcealedKongIsFourBacksAndARevealEntry) {
     EXPECT_FALSE(c().claims.viewOpened[3]);
 }
 
+// Another seat's 吃 and kongs keep in their meld slots the state and tile the
+// slot copies brought; only a 碰 is marked, for a single kong laid on it later.
+TEST_F(ActionDisplay, OnlyAnotherSeatsPengMarksItsMeldSlots) {
+    struct Case {
+        int op;
+        int rowLength;
+        bool marked;
+    };
+    for (const Case k :
+         {Case{OpChi, 13, false}, Case{OpPeng, 13, true}, Case{OpMingGang, 13, false}, Case{OpAnGang, 14, false}}) {
+        SCOPED_TRACE(k.op);
+        c().table = table::TableState{};
+        c().table.custom[0].seat = OwnSeat;
+        rightRow(k.rowLength);
+        auto& r = c().table.custom[3];
+        // What the row's slots held: the copies bring it along.
+        for (int i = 4; i < 4 + k.rowLength; ++i) r.slots[static_cast<std::size_t>(i)].tile = 0x70 + i;
+        c().table.curTileImg = 60;
+        const std::array<int, 3> tiles = k.op == OpChi ? std::array{Wan(3), Wan(4), Wan(5)} : std::array{0, 0, Wan(4)};
+        const std::array<int, 3> shown = k.op == OpPeng ? std::array{Wan(4), Wan(4), Wan(4)} : tiles;
+        claims::showAction(c(), k.op, RightSeat, shown);
+        EXPECT_EQ(r.meldEnd, 7);
+        for (int s = 2; s <= 4; ++s) {
+            const auto& slot = r.slots[static_cast<std::size_t>(s)];
+            if (k.marked) {
+                EXPECT_EQ(slot.state, table::SlotPeng) << s;
+                EXPECT_EQ(slot.tile, Wan(4)) << s;
+            } else {
+                EXPECT_EQ(slot.state, table::SlotConcealed) << s;
+                EXPECT_GE(slot.tile, 0x74) << s << ": the tile its copy brought";
+            }
+        }
+    }
+    // A kong laid later finds the 碰 by its mark.
+    c().table = table::TableState{};
+    c().table.custom[0].seat = OwnSeat;
+    rightRow(13);
+    c().table.curTileImg = 60;
+    claims::showAction(c(), OpPeng, RightSeat, {Wan(4), Wan(4), Wan(4)});
+    claims::showAction(c(), OpSingleGang, RightSeat, {0, 0, Wan(4)});
+    EXPECT_FALSE(sim.process.logged("single kong of view 3: no 碰 of that tile; not shown"));
+    EXPECT_EQ(c().table.custom[3].concealedCount, 10);
+}
+
 TEST_F(ActionDisplay, ARowThatCannotHoldTheMeldIsLeftAlone) {
     rightRow(2);
     claims::showAction(c(), OpChi, RightSeat, {Wan(1), Wan(2), Wan(3)});

@@ -149,7 +149,9 @@ TEST_F(SideAction, BeforeTheRestoreNoBubbleButTheMeldIsLaid) {
     discard(2, 102);
     claims::sideShowAction(c(), OpMingGang, 2, {Wan(2), Wan(2), Wan(2)});
     EXPECT_FALSE(ctl("Speak", 2).visible());
-    EXPECT_EQ(rec(3).slots[2].state, table::SlotMingGang);
+    // The kong's slots keep what the copies of the row's slots brought.
+    EXPECT_EQ(rec(3).slots[2].state, table::SlotConcealed);
+    EXPECT_EQ(rec(3).slots[2].img, 20 * 3 + 6);
     EXPECT_EQ(rec(3).concealedCount, 10);
 }
 

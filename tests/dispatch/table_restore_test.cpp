@@ -833,16 +833,22 @@ public:
         for (int v = 0; v < 4; ++v) {
             const table::SeatRecord& r = t.custom[static_cast<std::size_t>(v)];
             o << "view " << v << " meld end " << r.meldEnd << " first " << r.firstConcealed << " melds";
-            const int first = v == 0 ? 1 : 2;
-            const int meldSlots = 3 * ((r.firstConcealed - 4) / 3);
-            for (int s = first; s < first + meldSlots && s < table::SlotCount; ++s) {
-                const auto& slot = r.slots[static_cast<std::size_t>(s)];
-                // A kong from a 碰 keeps its 碰 slots in play; the restore
-                // cannot tell the two apart, and either way three slots.
-                const bool set = slot.state == table::SlotPeng || slot.state == table::SlotMingGang ||
-                                 slot.state == table::SlotAnGang;
-                const int kind = set ? table::SlotPeng : slot.state;
-                o << ' ' << kind << '/' << std::hex << slot.tile << std::dec;
+            // The player's own melds are marked by the claim that made them.
+            // Another seat's 吃 and kongs (and the watched seat's) keep in play
+            // what the slot copies brought, which nothing reads, while the
+            // restore marks what the server lists: their slots are compared
+            // by the counts above only.
+            if (v == 0 && !watcher) {
+                const int meldSlots = 3 * ((r.firstConcealed - 4) / 3);
+                for (int s = 1; s < 1 + meldSlots && s < table::SlotCount; ++s) {
+                    const auto& slot = r.slots[static_cast<std::size_t>(s)];
+                    // A kong from a 碰 keeps its 碰 slots in play; the restore
+                    // cannot tell the two apart, and either way three slots.
+                    const bool set = slot.state == table::SlotPeng || slot.state == table::SlotMingGang ||
+                                     slot.state == table::SlotAnGang;
+                    const int kind = set ? table::SlotPeng : slot.state;
+                    o << ' ' << kind << '/' << std::hex << slot.tile << std::dec;
+                }
             }
             o << " kongs " << r.hongZhongGangs << '+' << r.baoGangs << " hand " << r.concealedCount;
             if (v == 0) {
