@@ -262,7 +262,17 @@ void TextBox::focusChanged(bool has) {
 
 void ListBox::setListIndex(int i) {
     listIndex_ = (i >= 0 && i < listCount()) ? i : -1;
+    // As a system list box does, the selected row comes into view at the
+    // nearer edge; a native one does so by itself.
+    if (listIndex_ >= 0 && !native()) showRow(listIndex_);
     changed();
+}
+void ListBox::showRow(int row) {
+    const int page = visibleRows();
+    if (row < topIndex_)
+        topIndex_ = row;
+    else if (row >= topIndex_ + page)
+        topIndex_ = std::min(row - page + 1, maxTopIndex());
 }
 
 void ListBox::clear() {
@@ -334,12 +344,8 @@ bool ListBox::navigationKey(int keyCode) {
     }
     if (last < 0) return true;
     to = std::clamp(to, 0, last);
-    if (to != listIndex_) setListIndex(to);
-    // The selected row comes into view at the nearer edge.
-    if (to < topIndex_)
-        setTopIndex(to);
-    else if (to >= topIndex_ + page)
-        setTopIndex(std::min(to - page + 1, maxTopIndex()));
+    // Setting the selection brings it into view, even when it stays.
+    setListIndex(to);
     return true;
 }
 ListBox::ScrollBar ListBox::scrollBar() const {

@@ -236,7 +236,8 @@ public:
     // Index of the first item shown; the chat history scrolls to its last line.
     [[nodiscard]] int topIndex() const { return topIndex_; }
     void setTopIndex(int i);
-    // The selected item, -1 for none.
+    // The selected item, -1 for none. Setting it scrolls a painted list, as
+    // the system's list boxes scroll, so that the row is in view.
     [[nodiscard]] int listIndex() const { return listIndex_; }
     void setListIndex(int i);
     // A list box shows whole lines only: its height snaps down to a whole number
@@ -281,6 +282,8 @@ public:
     [[nodiscard]] int heightPixels() const;
 
 private:
+    // Scrolls the least that brings `row` into view.
+    void showRow(int row);
     std::vector<std::string> items_;
     int topIndex_ = 0;
     int listIndex_ = -1;

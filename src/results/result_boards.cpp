@@ -110,8 +110,17 @@ int rowAt(const ui::ListBox& l, const ui::MouseEvent& e) {
     return row < l.listCount() ? row : -1;
 }
 
-// A pressed row becomes the selected row of the hand numbers and of every
-// seat's results, so the row reads across the board.
+// The pressed list's selection once the press has been taken as a system
+// list box takes it: a press on a row selects that row, a press below the
+// last row leaves the selection as it was.
+int pressedSelection(const ui::ListBox& l, const ui::MouseEvent& e) {
+    const int row = rowAt(l, e);
+    return row >= 0 ? row : l.listIndex();
+}
+
+// The pressed list's selection becomes the selected row of the hand numbers
+// and of every seat's results, each scrolled to show it, so the row reads
+// across the board.
 void selectHeroRow(Client& c, int row) {
     c.results.heroSelected = row;
     auto& hero = *c.results.hero;
@@ -133,13 +142,13 @@ void buildHero(Client& c, ui::Form& f) {
     for (int i = 0; i < 4; ++i) {
         const auto at = static_cast<std::size_t>(i);
         auto& g = list(f, "Grade", i, grade[at], 10.5);
-        g.onMouseDown = [&c, &g](const ui::MouseEvent& e) { selectHeroRow(c, rowAt(g, e)); };
+        g.onMouseDown = [&c, &g](const ui::MouseEvent& e) { selectHeroRow(c, pressedSelection(g, e)); };
         g.onDblClick = [&c] { reopenHeroRow(c, c.results.heroSelected); };
         image(f, "Tou", i, {touLeft[at], 360, 615, 615});
         label(f, "ID", i, {idLeft[at], 480, 570, 210}, 10.5, NameColor, "玩家" + std::to_string(i));
         label(f, "sumScore", i, {sumLeft[at], 6120, 1695, 375}, 12, Red, "");
     }
-    num.onMouseDown = [&c, &num](const ui::MouseEvent& e) { selectHeroRow(c, rowAt(num, e)); };
+    num.onMouseDown = [&c, &num](const ui::MouseEvent& e) { selectHeroRow(c, pressedSelection(num, e)); };
     num.onDblClick = [&c] { reopenHeroRow(c, c.results.heroSelected); };
     label(f, "Label1", -1, {240, 480, 1350, 210}, 10.5, NameColor, "点击查看明细");
     label(f, "Label2", -1, {480, 6120, 1455, 375}, 12, Red, "输赢总分：");
@@ -243,8 +252,9 @@ void loadHandBoard(Client& c, int n) {
 
 void reopenHeroRow(Client& c, int row) {
     const auto& hands = c.results.heroHands;
-    if (row < 0 || row >= static_cast<int>(hands.size())) return;
-    loadHandBoard(c, hands[static_cast<std::size_t>(row)]);
+    // Without a selected row no hand is loaded; the board is shown all the
+    // same, with what it holds.
+    if (row >= 0 && row < static_cast<int>(hands.size())) loadHandBoard(c, hands[static_cast<std::size_t>(row)]);
     c.results.score->setTopmost(true);
     showCentred(c, *c.results.score);
 }

@@ -33,7 +33,9 @@ void placeOverTable(link::Client& c, ui::Form& board);
 
 // Loads hand n from the history file onto `Score`; 0 does nothing.
 void loadHandBoard(link::Client& c, int n);
-// Reopens the hand of a `Hero` row: the hand number kept for that row.
+// Reopens the hand of a `Hero` row (the hand number kept for that row) on
+// `Score`, made topmost, placed over the table and shown; with no row
+// selected (-1) nothing is loaded and the board is shown as it is.
 void reopenHeroRow(link::Client& c, int row);
 // Adds a row to `Hero`: the hand number and each seat's result text.
 void addHeroRow(link::Client& c, int juNum, const std::array<std::string, 4>& grades);

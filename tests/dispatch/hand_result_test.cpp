@@ -297,6 +297,85 @@ TEST_F(HandResultTest, TheSessionBoardReopensEachRowsOwnHand) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(heroList("Grade", i).listIndex(), 1) << i;
 }
 
+// The columns keep step once one is scrolled: the row pressed in one list
+// becomes the selected row of every list, and each list scrolls it into
+// view as a system list box does.
+TEST_F(HandResultTest, ARowPressedInAScrolledColumnIsSelectedAndInViewInEveryColumn) {
+    for (int j = 1; j <= 30; ++j) results::addHeroRow(*client, j, {"a", "b", "c", "d"});
+    auto& pressed = heroList("Grade", 1);
+    const int rows = pressed.visibleRows();
+    ASSERT_LT(rows, 30);
+    pressed.scrollBy(12);  // as the wheel or the bar would
+    ASSERT_EQ(pressed.topIndex(), 12);
+    const int row = 12 + rows - 2;
+    pressed.onMouseDown(ui::MouseEvent{ui::ButtonLeft, 0, 1, pressed.itemHeight() * (rows - 2 + 0.5)});
+    std::vector<ui::ListBox*> lists{&heroList("Num")};
+    for (int i = 0; i < 4; ++i) lists.push_back(&heroList("Grade", i));
+    for (ui::ListBox* l : lists) {
+        SCOPED_TRACE(l->name() + std::to_string(l->index()));
+        EXPECT_EQ(l->listIndex(), row);
+        EXPECT_LE(l->topIndex(), row);
+        EXPECT_LT(row, l->topIndex() + l->visibleRows()) << "the selected row is in sight";
+    }
+    EXPECT_EQ(pressed.topIndex(), 12) << "the pressed list stays where it was";
+    EXPECT_EQ(heroList("Num").topIndex(), row - heroList("Num").visibleRows() + 1) << "scrolled the least";
+    // Pressing a row near the top of the unscrolled numbers scrolls the
+    // seats' lists back up to it.
+    auto& num = heroList("Num");
+    num.scrollBy(-100);
+    num.onMouseDown(ui::MouseEvent{ui::ButtonLeft, 0, 1, num.itemHeight() * 2.5});
+    for (ui::ListBox* l : lists) {
+        EXPECT_EQ(l->listIndex(), 2);
+        EXPECT_LE(l->topIndex(), 2);
+    }
+}
+
+// A press below the last row leaves the selection as it was, in the pressed
+// list as in a system list box and so in every other.
+TEST_F(HandResultTest, APressBelowTheLastRowKeepsTheSelection) {
+    drawnHand(1);
+    wonHand(2);
+    auto& grade = heroList("Grade", 3);
+    grade.onMouseDown(ui::MouseEvent{ui::ButtonLeft, 0, 1, grade.itemHeight() * 1.5});
+    ASSERT_EQ(grade.listIndex(), 1);
+    grade.onMouseDown(ui::MouseEvent{ui::ButtonLeft, 0, 1, grade.itemHeight() * 6.5});
+    EXPECT_EQ(heroList("Num").listIndex(), 1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(heroList("Grade", i).listIndex(), 1) << i;
+    auto& num = heroList("Num");
+    num.onMouseDown(ui::MouseEvent{ui::ButtonLeft, 0, 1, num.itemHeight() * 9.5});
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(heroList("Grade", i).listIndex(), 1) << i;
+    grade.onDblClick();
+    EXPECT_EQ(scoreList(4).items(), std::vector<std::string>{"最终分：30金币"}) << "the kept row's hand";
+}
+
+// A double-click with no row selected loads no hand, yet makes the hand's
+// board topmost, places it over the table and shows it.
+TEST_F(HandResultTest, ADoubleClickWithNoSelectedRowShowsTheBoardAsItIs) {
+    drawnHand(1);
+    wonHand(2);
+    auto& score = *client->results.score;
+    const auto shownBefore = scoreList(4).items();
+    score.setVisible(false);
+    score.setTopmost(false);
+    score.move(0, 0);
+    for (const char* name : {"Num", "Grade"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(heroList(name, name[0] == 'G' ? 0 : -1).listIndex(), -1);
+        heroList(name, name[0] == 'G' ? 0 : -1).onDblClick();
+        EXPECT_TRUE(score.visible());
+        EXPECT_TRUE(score.topmost());
+        const double left =
+            client->mainForm.left() + client->pic1->left() + (client->pic1->width() - score.width()) / 2;
+        const double top = client->mainForm.top() + client->pic1->top() + (client->pic1->height() - score.height()) / 2;
+        EXPECT_DOUBLE_EQ(score.left(), left);
+        EXPECT_DOUBLE_EQ(score.top(), top);
+        EXPECT_EQ(scoreList(4).items(), shownBefore) << "no hand loaded";
+        score.setVisible(false);
+        score.setTopmost(false);
+        score.move(0, 0);
+    }
+}
+
 TEST_F(HandResultTest, TheBoardsAreTranslucentAndDraggedByTheirSurface) {
     int drags = 0;
     for (ui::Form* board : {client->results.score.get(), client->results.hero.get()}) {

@@ -104,6 +104,26 @@ TEST_F(DetailList, KeysMoveTheSelectionIntoView) {
     EXPECT_EQ(list.listIndex(), -1);
 }
 
+TEST_F(DetailList, SettingTheSelectionBringsItIntoView) {
+    fill(50);
+    struct Step {
+        int selected;
+        int top;
+    };
+    // 21 rows in view: below the page the row comes in at the bottom edge,
+    // above it at the top edge, within it nothing scrolls.
+    const Step steps[] = {{30, 10}, {20, 10}, {5, 5}, {25, 5}, {26, 6}, {49, 29}, {-1, 29}, {0, 0}};
+    for (const Step& s : steps) {
+        list.setListIndex(s.selected);
+        EXPECT_EQ(list.listIndex(), s.selected);
+        EXPECT_EQ(list.topIndex(), s.top) << "row " << s.selected;
+    }
+    // A native list is scrolled by the system itself.
+    list.setNative(true);
+    list.setListIndex(40);
+    EXPECT_EQ(list.topIndex(), 0);
+}
+
 // A one-line strip gets a squeezed bar with no room for a thumb: its arrows
 // still step through the lines.
 TEST(OneLineList, SqueezesItsArrowsAndHasNoThumb) {
