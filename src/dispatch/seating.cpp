@@ -125,7 +125,7 @@ void completeSeatingCycle(link::Client& c) {
 void refreshOwnSeat(link::Client& c) {
     table::TableState& t = c.table;
     const PlayerInfo& own = c.dispatch.player[0];
-    if (own.gold > 0 && c.props.loaded()) (void)handToPlugin(c, own, 0, t.custom[0].seat);
+    if (own.gold > 0 && c.props.hasObject()) (void)handToPlugin(c, own, 0, t.custom[0].seat);
     t.isWealthMultiple = wealthMultiple(c.link.msg);
     if (t.isWealthMultiple != 0) {
         t.wealthByView[0] = t.isWealthMultiple;
@@ -360,9 +360,10 @@ int profileView(link::Client& c, int seat, const std::string& name, bool countin
 }
 
 // A player with gold is handed to the plug-in, which then shows the face
-// and the video of that view in place of the table's.
+// and the video of that view in place of the table's. The object is enough,
+// loaded or not: a plug-in marked unused is still told who sits where.
 void handProfileToPlugin(link::Client& c, const PlayerInfo& p, int v) {
-    if (p.gold <= 0 || !c.props.loaded()) return;
+    if (p.gold <= 0 || !c.props.hasObject()) return;
     const table::TableState& t = c.table;
     const SeatBit bit =
         t.custom[at(v)].seat != 0 ? t.custom[at(v)].seat : link::indexToBit(static_cast<std::uint8_t>(v));

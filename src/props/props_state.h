@@ -87,7 +87,10 @@ struct PropsState {
     // The random picks; seeded from the clock when the plug-in is loaded.
     std::uint32_t randomState = 1;
 
-    [[nodiscard]] bool loaded() const { return propGameDllState > 0 && propDll != nullptr && !pluginFaulted; }
+    [[nodiscard]] bool loaded() const { return propGameDllState > 0 && hasObject(); }
+    // The plug-in object exists and has not failed, whatever its state: the
+    // profile's hand-over of a player needs no more.
+    [[nodiscard]] bool hasObject() const { return propDll != nullptr && !pluginFaulted; }
 };
 
 }  // namespace mj::props

@@ -331,6 +331,37 @@ TEST_F(SeatingTest, SeatChangeScreenClosesWithAShownProfile) {
     EXPECT_FALSE(ctl("ImgShuffle").visible());
 }
 
+// The hand-over needs only the plug-in object: a profile that marks the
+// plug-in unused (its props byte set) or one after a refusal still hands its
+// player over, while a plug-in that failed is called no more.
+TEST_F(SeatingTest, PluginObjectGetsThePlayerWhateverItsState) {
+    loadPlugin();
+    client->props.propSwitch = 1;
+    WireMessage m = profile(2, "wang", "老王");
+    m[info::NoProps] = 1;     // the plug-in is not to be used
+    m[info::Score + 16] = 1;  // gold
+    ASSERT_FALSE(receive(m));
+    EXPECT_EQ(client->props.propGameDllState, -1);
+    ASSERT_EQ(plugin->users.size(), 1u);
+    EXPECT_EQ(plugin->users[0].view, 3);
+    EXPECT_FALSE(ctl("Tou", 3).visible()) << "the plug-in shows the player";
+
+    // Refused while unused: nothing is shut down again, the state stays.
+    plugin->refuseUsers = true;
+    WireMessage refused = profile(8, "zhao", "z");
+    refused[info::NoProps] = 1;
+    refused[info::Score + 16] = 1;
+    ASSERT_FALSE(receive(refused));
+    EXPECT_EQ(plugin->users.size(), 2u);
+    EXPECT_EQ(client->props.propGameDllState, -1);
+    EXPECT_TRUE(plugin->exits.empty());
+
+    // A plug-in that failed is not called at all.
+    client->props.pluginFaulted = true;
+    ASSERT_FALSE(receive(m));
+    EXPECT_EQ(plugin->users.size(), 2u);
+}
+
 // ------------------------------------------------------------ command 23
 
 TEST_F(SeatingTest, ReadyMarkShowsForTheNamedPlayerOnly) {
