@@ -462,6 +462,14 @@ def settled_cases():
              [Changed((8, 76, 110, 50), HERO)], undo=[p("click", (121, 82), HERO)] * 2),
         Case("hero_list_wheel", [p("wheel", (60, 200), HERO, 3)],
              [Changed((8, 76, 110, 50), HERO)], undo=[p("wheel", (60, 200), HERO, 3, False)]),
+        # The columns keep step: the hand numbers wheeled to their end (rows
+        # 2 to 19), a press on their last row (19) selects it in every
+        # column, and the first seat's column scrolls it into sight at its
+        # own last row, 134 from the board's left.
+        Case("hero_columns_keep_step",
+             [p("wheel", (60, 200), HERO, 1), p("click", (60, 74 + 17 * 17 + 8), HERO)],
+             [Changed((136, 74 + 17 * 17, 100, 17), HERO)],
+             undo=[p("wheel", (60, 200), HERO, 1, False)]),
     ]
 
 
