@@ -28,9 +28,11 @@ ui::Font boardFont(double size) { return ui::Font{"宋体", size, true}; }
 
 ui::ListBox& list(ui::Form& f, std::string name, int index, Box b, double size) {
     auto& l = f.add<ui::ListBox>(std::move(name), index);
+    // The font first: the height snaps to whole rows of the list's own font,
+    // so the session board's columns all show the same rows.
+    l.setFont(boardFont(size));
     l.move(b.l, b.t, b.w, b.h);
     l.setBackColor(ListBack);
-    l.setFont(boardFont(size));
     l.setVisible(true);
     return l;
 }

@@ -328,6 +328,16 @@ TEST_F(HandResultTest, ARowPressedInAScrolledColumnIsSelectedAndInViewInEveryCol
         EXPECT_EQ(l->listIndex(), 2);
         EXPECT_LE(l->topIndex(), 2);
     }
+    // Every column shows as many rows, so the numbers scrolled to their end
+    // and their last row pressed line the whole board up row by row.
+    num.scrollBy(100);
+    num.onMouseDown(ui::MouseEvent{ui::ButtonLeft, 0, 1, num.itemHeight() * (num.visibleRows() - 0.5)});
+    for (ui::ListBox* l : lists) {
+        SCOPED_TRACE(l->name() + std::to_string(l->index()));
+        EXPECT_EQ(l->visibleRows(), num.visibleRows());
+        EXPECT_EQ(l->listIndex(), 29);
+        EXPECT_EQ(l->topIndex(), num.topIndex());
+    }
 }
 
 // A press below the last row leaves the selection as it was, in the pressed
