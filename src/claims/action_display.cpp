@@ -325,9 +325,12 @@ void restackSideRow(link::Client& c, int view) {
 enum class SingleKind { HongZhong, Pizi2, Pizi1, Bao, Kai };
 
 // The watching table stacks a 红中 laid alone in any room kind, as its
-// restore does; the player table only in the 红中 room.
+// restore does; the player table only in the 红中 room. The watching table
+// knows the wild tile before the 痞子 tiles: a 痞子 tile that is the wild tile
+// is a wild kong there, as its caption says.
 SingleKind classify(const table::TableState& t, int tile, bool sideTable) {
     if ((sideTable || t.specialMode == SpecialMode::HongZhong) && tile == HongZhong) return SingleKind::HongZhong;
+    if (sideTable && tile == t.wildTile) return SingleKind::Bao;
     if (t.specialMode == SpecialMode::Pizi && tile == t.piziTile2) return SingleKind::Pizi2;
     if (t.specialMode == SpecialMode::Pizi && tile == t.piziTile1) return SingleKind::Pizi1;
     if (tile == t.wildTile) return SingleKind::Bao;

@@ -20,9 +20,14 @@ class ClaimsFixture : public TableFixture {
 protected:
     static constexpr SeatBit OwnSeat = 1;
 
+    // The screen the client starts on; a smaller one lays the table out at
+    // the scale 0.78125.
+    int screenW = 1024;
+    int screenH = 768;
+
     void SetUp() override {
         TableFixture::SetUp();
-        startOn(1024, 768);
+        startOn(screenW, screenH);
         sim.socket.acceptConnection();
         ASSERT_FALSE(run(200));
         sim.socket.clearSent();
@@ -42,19 +47,22 @@ protected:
         return std::nullopt;
     }
 
-    // The own concealed row from slot 4, tile controls 100 + slot, standing.
+    // The own concealed row from slot 4, tile controls 100 + slot, standing,
+    // from the hand's origin at the table's scale (50, 574 and 48 x 78 at 1).
     void ownHand(std::initializer_list<int> tiles) {
         auto& r = c().table.custom[0];
-        r.handX = 50;
-        r.handY = 574;
+        const double sx = c().link.scaleX;
+        const double sy = c().link.scaleY;
+        r.handX = table::roundHalfEven(50 * sx);
+        r.handY = table::roundHalfEven(574 * sy);
         r.meldEnd = 3;
         r.firstConcealed = 4;
-        c().table.tileW[0] = 48;
-        c().table.tileH[0] = 78;
+        const int w = c().table.tileW[0] = table::roundHalfEven(48 * sx);
+        const int h = c().table.tileH[0] = table::roundHalfEven(78 * sy);
         int i = 4;
         for (int t : tiles) {
             r.slots[static_cast<std::size_t>(i)] = {table::SlotConcealed, t, 100 + i};
-            tile(100 + i).move(50 + 48 * i, 574, 48, 78);
+            tile(100 + i).move(r.handX + w * i, r.handY, w, h);
             tile(100 + i).setVisible(true);
             ++i;
         }

@@ -290,6 +290,36 @@ TEST_F(SideAction, ASingleKongsCaptionNamesNoPiziKong) {
     }
 }
 
+// A 痞子 tile that is also the hand's wild tile is a wild kong on the
+// watching table: it goes onto the wild-tile stack, under the caption 宝杠 it
+// is shown with, as the restore would lay it.
+TEST_F(SideAction, APiziTileThatIsTheWildTileGoesOntoTheWildStack) {
+    for (int which : {1, 2}) {
+        SCOPED_TRACE(which);
+        c().table = table::TableState{};
+        c().table.restoreDone = true;
+        const SeatBit seats[4] = {1, 8, 4, 2};
+        for (int v = 0; v < 4; ++v) {
+            rec(v).seat = seats[v];
+            row(v, 13);
+        }
+        c().table.specialMode = SpecialMode::Pizi;
+        c().table.wildTile = 0x29;
+        c().table.piziTile1 = which == 1 ? 0x29 : Wan(2);
+        c().table.piziTile2 = which == 2 ? 0x29 : Wan(3);
+        auto& r = rec(3);
+        const int laid = r.slots[static_cast<std::size_t>(r.firstConcealed + r.concealedCount - 1)].img;
+        claims::sideShowAction(c(), OpSingleGang, 2, {0x29, 0x29, 0x29});
+        EXPECT_EQ(shownId("Words"), 187);
+        EXPECT_EQ(r.baoGangs, 1);
+        EXPECT_EQ(r.pizi1Gangs, 0);
+        EXPECT_EQ(r.pizi2Gangs, 0);
+        EXPECT_EQ(c().table.singleGangImg[3][4], laid);
+        EXPECT_DOUBLE_EQ(tile(laid).left(), r.handX - 5 - 10);
+        EXPECT_DOUBLE_EQ(tile(laid).top(), r.handY - (35 - 17));
+    }
+}
+
 TEST_F(SideAction, AWinMarksTheWinnerAndMovesNoTile) {
     const double left = tile(rec(0).slots[4].img).left();
     claims::sideShowAction(c(), OpHu, 1, {0, 0, 0});
