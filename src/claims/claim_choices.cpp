@@ -43,6 +43,13 @@ void placeChoice(link::Client& c, ui::Control& pic, int tile, double left, doubl
 
 void playKongVoice(link::Client& c) { playOwnClaimVoice(c, OpMingGang); }
 
+// A 痞子 tile of the 痞子 room or the wild tile: laid alone whenever the
+// single-tile kong is offered.
+bool isPiziOrWild(const link::Client& c, int t) {
+    const bool pizi = c.table.specialMode == SpecialMode::Pizi && (t == c.table.piziTile1 || t == c.table.piziTile2);
+    return pizi || t == c.table.wildTile;
+}
+
 // What a picked kong picture is sent as, by the tiles at its slot: a 痞子 or
 // wild tile is laid alone, another tile alone when its neighbour differs;
 // else a concealed kong when four equal tiles start there and that kong is
@@ -56,9 +63,7 @@ KongKind pickedKongKind(const link::Client& c, int slot, KongKind found) {
     const int t = tileAt(slot);
     const int options = c.claims.opOptions;
     if (options & OpSingleGang) {
-        const bool pizi =
-            c.table.specialMode == SpecialMode::Pizi && (t == c.table.piziTile1 || t == c.table.piziTile2);
-        if (pizi || t == c.table.wildTile) return KongKind::SpecialSingle;
+        if (isPiziOrWild(c, t)) return KongKind::SpecialSingle;
         const int neighbour = slot + 1 < end ? slot + 1 : slot - 1;
         if (neighbour < 0 || tileAt(neighbour) != t) return KongKind::SpecialSingle;
     }
@@ -239,8 +244,15 @@ void gangClick(link::Client& c, int index) {
     hideClaimButtons(c);
     const std::size_t i = static_cast<std::size_t>(index);
     const int slot = cl.gangChoiceSlots[i];
-    if (performKong(c, {slot, pickedKongKind(c, slot, static_cast<KongKind>(cl.gangChoiceKinds[i]))})) {
-        playKongVoice(c);
+    const KongKind kind = pickedKongKind(c, slot, static_cast<KongKind>(cl.gangChoiceKinds[i]));
+    // The single-tile test speaks as soon as it looks at a tile that is no
+    // 痞子 or wild tile, whatever is sent after; a concealed or exposed kong
+    // found after it speaks again.
+    const bool spokeAtSingleTest = (cl.opOptions & OpSingleGang) && slot >= 0 && slot < concealedEnd(own(c)) &&
+                                   !isPiziOrWild(c, own(c).slots[static_cast<std::size_t>(slot)].tile);
+    if (spokeAtSingleTest) playKongVoice(c);
+    if (performKong(c, {slot, kind})) {
+        if (!spokeAtSingleTest || kind == KongKind::Concealed || kind == KongKind::Exposed) playKongVoice(c);
     } else {
         restartCountdown(c);
     }

@@ -106,6 +106,78 @@ TEST_F(ClaimAnswerTest, PickedKongPictureIsSentByTheTilesAtItsSlot) {
     }
 }
 
+// A picked kong picture speaks the kong voice once when it is sent; a tile
+// that is no 痞子 or wild tile speaks as soon as the single-tile test looks
+// at it, so when that tile then starts a concealed or exposed kong the
+// voice is spoken again for that kong.
+TEST_F(ClaimAnswerTest, APickedKongSpeaksAtTheSingleTestAndAgainForTheKongItSends) {
+    auto& own = c().dispatch.player[0];
+    own.voiceCode1 = "00";
+    own.voiceCode2 = "10";
+    own.sex = 1;
+    own.voiceSex = 3;
+    const std::string voice = "v001013" + std::string("03.wav");
+    sim.sound.files.insert(c().link.sound.voiceDir + voice);
+    struct Case {
+        const char* what;
+        std::vector<int> tiles;
+        int mask, lastTile, pick, wantOp, voices;
+    };
+    const Case cases[] = {
+        {"four 红中, concealed kong offered",
+         {Wan(2), Wan(3), Wan(4), Wan(5), HongZhong, HongZhong, HongZhong, HongZhong, 0x29},
+         OpSingleGang | OpAnGang,
+         Tong(9),
+         0,
+         OpAnGang,
+         2},
+        {"three 红中, exposed kong offered",
+         {Wan(2), Wan(3), Wan(4), Wan(5), HongZhong, HongZhong, HongZhong, 0x29},
+         OpSingleGang | OpMingGang,
+         HongZhong,
+         0,
+         OpMingGang,
+         2},
+        {"one 红中 laid alone",
+         {Wan(2), Wan(3), Wan(4), Wan(5), HongZhong, 0x29},
+         OpSingleGang,
+         Tong(9),
+         0,
+         OpSingleGang,
+         1},
+        {"the wild tile", {Wan(2), Wan(3), Wan(4), Wan(5), HongZhong, 0x29}, OpSingleGang, Tong(9), 1, OpSingleGang, 1},
+        {"four equal, only the concealed kong offered",
+         {Wan(2), Wan(2), Wan(2), Wan(2), Tong(3), Tong(3), Tong(3), Tong(3)},
+         OpAnGang,
+         Tong(9),
+         1,
+         OpAnGang,
+         1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ownHand({});
+        auto& r = c().table.custom[0];
+        for (std::size_t i = 0; i < k.tiles.size(); ++i) {
+            const int slot = 4 + static_cast<int>(i);
+            r.slots[static_cast<std::size_t>(slot)] = {table::SlotConcealed, k.tiles[i], 100 + slot};
+        }
+        r.concealedCount = static_cast<int>(k.tiles.size());
+        c().table.lastTileCode = k.lastTile;
+        offer(k.mask | OpPass);
+        ctl("Operation", 2).onClick();
+        ASSERT_TRUE(ctl("Gang", k.pick).visible());
+        sim.socket.clearSent();
+        const std::size_t from = sim.sound.log.size();
+        ctl("Gang", k.pick).onClick();
+        const auto s = sent();
+        ASSERT_EQ(s.size(), 1u);
+        EXPECT_EQ(s[0].value[0], k.wantOp);
+        const auto played = soundsPlayedSince(sim.sound, from);
+        EXPECT_EQ(played, std::vector<std::string>(static_cast<std::size_t>(k.voices), voice));
+    }
+}
+
 // The 吃 search sets the standing size of every view: 48 x 78, 35 x 66,
 // 37 x 50 and 35 x 66 at 1024 x 768.
 TEST_F(ClaimAnswerTest, ChiSearchLeavesTheStandingSizesOfAllFourViews) {
