@@ -611,6 +611,77 @@ TEST_F(ActionDisplay, AnotherSeatsExposedKongRaisesTheDiscardOverTheMiddleTile) 
     EXPECT_EQ(c().table.anGangCount, 0);
 }
 
+// The side seats' single-kong stacks overlap in the order the fix-up after
+// each kong leaves them, then the seat's row comes over them (left seat) or
+// under them (right seat), and the left seat's bubble and caption on top.
+TEST_F(ActionDisplay, SideSeatsKongStacksOverlapInTheirFixedOrder) {
+    constexpr int LeftSeat = 8;
+    struct Case {
+        const char* name;
+        SpecialMode mode;
+        int seat;
+        bool pengFirst;
+        std::vector<int> kongs;
+        // Stack columns from back to front; -1 stands for the seat's row.
+        std::vector<int> order;
+    };
+    const int p1 = Wan(2);
+    const int p2 = Wan(3);
+    const int wild = 0x29;
+    const Case cases[] = {
+        {"left seat, 红中 room",
+         SpecialMode::HongZhong,
+         LeftSeat,
+         false,
+         {HongZhong, HongZhong, wild, wild, HongZhong},
+         {1, 0, 4, 5, 2, -1}},
+        {"left seat, 痞子 room, after a 碰",
+         SpecialMode::Pizi,
+         LeftSeat,
+         true,
+         {p1, p1, wild, wild, p2},
+         {0, 4, 1, 8, 5, -1}},
+        {"right seat, 痞子 room", SpecialMode::Pizi, RightSeat, false, {p2, p1, wild}, {-1, 4, 0, 8}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().table = table::TableState{};
+        auto& t = c().table;
+        t.specialMode = k.mode;
+        t.wildTile = wild;
+        t.piziTile1 = k.mode == SpecialMode::Pizi ? p1 : 0;
+        t.piziTile2 = k.mode == SpecialMode::Pizi ? p2 : 0;
+        const int view = k.seat == LeftSeat ? 1 : 3;
+        auto& r = t.custom[static_cast<std::size_t>(view)];
+        r.meldEnd = 4;
+        r.firstConcealed = 4;
+        r.concealedCount = 13;
+        r.handX = view == 1 ? 100 : 900;
+        r.handY = view == 1 ? 200 : 500;
+        for (int i = 4; i < 17; ++i) r.slots[static_cast<std::size_t>(i)] = {table::SlotConcealed, 0, 20 * view + i};
+        if (k.pengFirst) {
+            t.curTileImg = 60;
+            claims::showAction(c(), OpPeng, k.seat, {Tong(4), Tong(4), Tong(4)});
+            ASSERT_EQ(r.meldEnd, 7);
+        }
+        for (int tile : k.kongs) claims::showAction(c(), OpSingleGang, k.seat, {0, 0, tile});
+        auto z = [&](int column) {
+            const int img = column < 0
+                                ? r.slots[static_cast<std::size_t>(r.firstConcealed)].img
+                                : t.singleGangImg[static_cast<std::size_t>(view)][static_cast<std::size_t>(column)];
+            return zOf(tile(img));
+        };
+        for (std::size_t i = 1; i < k.order.size(); ++i) {
+            EXPECT_LT(z(k.order[i - 1]), z(k.order[i])) << k.order[i - 1] << " under " << k.order[i];
+        }
+        if (view == 1) {
+            ASSERT_TRUE(ctl("Speak", 0).visible());
+            EXPECT_GT(zOf(ctl("Speak", 0)), z(-1));
+            EXPECT_GT(zOf(ctl("Words")), zOf(ctl("Speak", 0)));
+        }
+    }
+}
+
 TEST_F(ActionDisplay, TheClaimHandlersAreOnTheTableControls) {
     EXPECT_TRUE(tile(0).onMouseDown);
     EXPECT_TRUE(tile(135).onMouseMove);
