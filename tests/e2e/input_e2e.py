@@ -419,6 +419,13 @@ def stage_cases():
         # is answered with the pass when half the decision time (4 s) has run,
         # long before the offer's own 60 s.
         "gang": [Case("gang_button", [p("click", CLAIM["gang"])], [Sent(r"C>S cmd 7 seat 1 v 1 ")], wait=8)],
+        # Two kongs, the 红中 and the wild tile: the lower picture, over the
+        # 胡 button's place, lays the 红中 alone (0x2015).
+        "kong": [
+            Case("kong_button_shows_two_pictures", [p("click", CLAIM["gang"])],
+                 [NotSent(r"C>S cmd 7 "), Changed((518, 432, 34, 24))]),
+            Case("kong_choice_picture", [p("click", (535, 511))], [Sent(r"C>S cmd 7 seat 1 v 64 0 0 8213\b")]),
+        ],
         "hu": [Case("hu_button", [p("click", CLAIM["hu"])], [Sent(r"C>S cmd 7 seat 1 v 128 ")])],
         "pass": [Case("pass_button", [p("click", CLAIM["pass"])], [Sent(r"C>S cmd 7 seat 1 v 1 ")])],
         "settled": settled_cases(),
@@ -573,7 +580,7 @@ def wait_mark(path, mark, deadline, server):
     raise CaseFailed(f"no mark {mark!r} in time")
 
 
-STAGES = ["fresh", "video", "turn", "chi", "turn2", "rightpass", "peng", "gang", "hu", "pass", "settled", "reload", "leave"]
+STAGES = ["fresh", "video", "turn", "chi", "turn2", "rightpass", "peng", "gang", "kong", "hu", "pass", "settled", "reload", "leave"]
 
 
 def run_case(args, procs):
