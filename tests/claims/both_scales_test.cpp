@@ -378,6 +378,81 @@ TEST_P(BothScales, TheWatchedSeatsStacksOnTheWatchingTable) {
     }
 }
 
+// A 开杠 onto another seat's 碰 in slots 2..4 (middle slot 3): the left seat
+// at HandX - 15 SX and 3 slanted steps down less 17 SY, the top seat three
+// tile widths left and 18 SY up.
+TEST_P(BothScales, AKaiGangLiesOnTheMiddleOfTheLeftAndTopSeatsPeng) {
+    const double s = k().s;
+    for (int view : {1, 2}) {
+        SCOPED_TRACE(view);
+        c().table = table::TableState{};
+        c().table.custom[0].seat = OwnSeat;
+        row(view, 13, 500 * s, 200 * s);
+        const int seat = view == 1 ? 8 : 4;
+        c().table.curTileImg = 60;
+        claims::showAction(c(), OpPeng, seat, {Wan(4), Wan(4), Wan(4)});
+        auto& r = rec(view);
+        const int laid = r.slots[static_cast<std::size_t>(r.firstConcealed + r.concealedCount - 1)].img;
+        claims::showAction(c(), OpSingleGang, seat, {0, 0, Wan(4)});
+        const ui::Control& x = tile(laid);
+        if (view == 1) {
+            EXPECT_DOUBLE_EQ(x.left(), r.handX - 15 * s);
+            EXPECT_DOUBLE_EQ(x.top(), r.handY + 3 * (k().meld[1][1] - 17 * s) - 17 * s);
+        } else {
+            EXPECT_DOUBLE_EQ(x.left(), r.handX - 3 * k().meld[2][0]);
+            EXPECT_DOUBLE_EQ(x.top(), r.handY - 18 * s);
+        }
+        EXPECT_TRUE(x.visible());
+        EXPECT_EQ(table::shownTilePicture(c(), laid), table::tilePicture(view, Wan(4)));
+    }
+}
+
+// The watching table: the watched seat's 碰 leaves its third back where it
+// lay (only its slot moves to the row's end), and its 开杠 lies 18 SY above
+// the 碰's middle tile; every action of a side seat shows that seat's row
+// again in slot order, over (left) or under (right) the tile before.
+TEST_P(BothScales, TheWatchingTableLaysTheWatchedSeatsKaiGangAndRestacksSideRows) {
+    const double s = k().s;
+    c().link.launch.isSpectator = true;
+    c().table.restoreDone = true;
+    const SeatBit seats[4] = {1, 8, 4, 2};
+    for (int v = 0; v < 4; ++v) {
+        rec(v).seat = seats[v];
+        row(v, 13, 300 * s, 500 * s);
+    }
+    for (int i = 4; i < 17; ++i) tile(i).move(10 * i, 600 * s, 20, 20);
+    c().table.curTileImg = 60;
+    c().table.lastDiscardView = 2;
+    claims::sideShowAction(c(), OpPeng, 1, {Wan(4), Wan(4), Wan(4)});
+    auto& w = rec(0);
+    EXPECT_EQ(w.slots[17].img, 6);
+    EXPECT_DOUBLE_EQ(tile(6).left(), 60) << "the third back keeps its place";
+    const int laid = w.slots[static_cast<std::size_t>(w.firstConcealed + w.concealedCount - 1)].img;
+    claims::sideShowAction(c(), OpSingleGang, 1, {0, 0, Wan(4)});
+    EXPECT_DOUBLE_EQ(tile(laid).left(), tile(w.slots[2].img).left());
+    EXPECT_DOUBLE_EQ(tile(laid).top(), w.handY - 18 * s);
+    EXPECT_EQ(table::shownTilePicture(c(), laid), table::tilePicture(0, Wan(4)));
+
+    for (int view : {1, 3}) {
+        SCOPED_TRACE(view);
+        auto& r = rec(view);
+        for (int i = r.firstConcealed; i < r.firstConcealed + r.concealedCount; ++i)
+            tile(r.slots[static_cast<std::size_t>(i)].img).setVisible(false);
+        claims::sideShowAction(c(), OpPass, view == 1 ? 8 : 2, {0, 0, 0});
+        for (int i = r.firstConcealed; i < r.firstConcealed + r.concealedCount; ++i) {
+            const ui::Control& x = tile(r.slots[static_cast<std::size_t>(i)].img);
+            EXPECT_TRUE(x.visible()) << i;
+            if (i == r.firstConcealed) continue;
+            const ui::Control& before = tile(r.slots[static_cast<std::size_t>(i - 1)].img);
+            if (view == 1) {
+                EXPECT_GT(zOf(x), zOf(before)) << i;
+            } else {
+                EXPECT_LT(zOf(x), zOf(before)) << i;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, BothScales, ::testing::ValuesIn(Scales), scaleName);
 
 }  // namespace
