@@ -191,8 +191,8 @@ void showDrawnHand(Client& c) {
         detail.clear();
         detail.addItem(DrawnLine);
         r.handScore[at] = 0;
-        // The treasure-box bonus of the hand: its item lines, and the reward
-        // credited whenever there is one.
+        // The treasure-box bonus of the hand: its item lines and the reward
+        // they bring; a reward without item lines is not the board's.
         const std::string& items = r.box.itemText[at];
         if (!items.empty()) {
             std::vector<std::string> lines{std::string()};
@@ -200,8 +200,6 @@ void showDrawnHand(Client& c) {
             lines.emplace_back();
             for (auto& line : lines) detail.addItem(line);
             detail.setForeColor(colorOf(color));
-        }
-        if (!items.empty() || r.box.reward[at] != 0) {
             const double reward = r.box.reward[at];
             r.handScore[at] += reward;
             c.dispatch.player[at].gold += reward;

@@ -208,15 +208,13 @@ void finishList(Settlement& s, int v, int mark, int longest) {
     const std::string unit = low(s.rows[at(v)][CoinMode]) == 1 ? "金币" : "金条";
     list.push_back("最终分：" + amountText(s.handScore[at(v)]) + unit);
     s.detailColor[at(v)] = 0;
-    const bool boxLines = !s.box.itemText[at(v)].empty();
-    if (boxLines) {
+    // The plug-in puts a reward on the board by giving its item lines; a
+    // reward without them is left where it is, and the next hand's end or
+    // display clear drops it.
+    if (!s.box.itemText[at(v)].empty()) {
         list.emplace_back();
         s.detailColor[at(v)] = addBoxLines(list, s.box.itemText[at(v)], s.detailColor[at(v)]);
         list.emplace_back();
-    }
-    // A reward the reward display has shown is credited, with or without
-    // item lines.
-    if (boxLines || s.box.reward[at(v)] != 0) {
         const double reward = s.box.reward[at(v)];
         s.handScore[at(v)] += reward;
         p.gold += reward;

@@ -303,7 +303,7 @@ TEST_F(BoxPhaseTest, ABoxSetUpFailingHalfWayFallsBackToTheSettlement) {
     EXPECT_FALSE(client->props.boxPhaseOn);
 }
 
-TEST_F(BoxPhaseTest, ADrawnHandCreditsEveryRewardWithOrWithoutItems) {
+TEST_F(BoxPhaseTest, ADrawnHandCreditsARewardOnlyWithItsItemLines) {
     fake->scoreReady = 1;
     fake->boxItemText = {"", "", "宝物三", ""};
     fake->boxReward = {50, 0, 80, 0};
@@ -314,16 +314,25 @@ TEST_F(BoxPhaseTest, ADrawnHandCreditsEveryRewardWithOrWithoutItems) {
     box(2)->onClick();
     ASSERT_FALSE(run(Millis(4000)));
     ASSERT_EQ(heroRows(), 1);
+    // View 0's reward has no item lines: the board does not take it.
     EXPECT_EQ(scoreList(0).items(), std::vector<std::string>{"      黄  庄"});
-    EXPECT_EQ(scoreList(4).items(), std::vector<std::string>{"最终分：50金币"}) << "credited without item lines";
-    EXPECT_EQ(client->dispatch.player[0].gold, 1050);
+    EXPECT_EQ(scoreList(4).items(), std::vector<std::string>{"最终分：0金币"});
+    EXPECT_EQ(client->dispatch.player[0].gold, 1000);
+    EXPECT_EQ(client->dispatch.sumScore[0], 0);
+    EXPECT_EQ(client->mainForm.find("Cash", 0)->caption(), "1000金币");
+    EXPECT_EQ(client->results.box.reward[0], 50) << "left until the next hand's end or display clear";
     EXPECT_EQ(scoreList(2).items(), (std::vector<std::string>{"      黄  庄", "", "宝物三", ""}));
     EXPECT_EQ(scoreList(6).items(), std::vector<std::string>{"最终分：80金币"});
     EXPECT_EQ(client->dispatch.player[2].gold, 580);
     EXPECT_EQ(client->dispatch.sumScore[2], 80);
     EXPECT_EQ(client->mainForm.find("Cash", 2)->caption(), "580金币");
+    EXPECT_EQ(client->results.box.reward[2], 0);
     EXPECT_EQ(scoreList(5).items(), std::vector<std::string>{"最终分：0金币"});
     EXPECT_EQ(client->props.drawWithBoxes, 0);
+    // The next hand's display clear drops the reward left over.
+    client->props.propDisplayClosed = 0;
+    props::closePropDisplay(*client);
+    EXPECT_EQ(client->results.box.reward[0], 0);
 }
 
 }  // namespace

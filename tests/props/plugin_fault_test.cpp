@@ -37,6 +37,7 @@ public:
     void boxData() {
         fake->scoreReady = 1;
         fake->boxReward = {200, 0, 0, 0};
+        fake->boxItemText = {"金元宝", "", "", ""};
         fake->boxInfoData = {{{"我", "", "", ""}, {"金元宝", "", "", ""}}};
     }
 };

@@ -308,16 +308,26 @@ TEST(Settlement, BoxLinesAddTheirColourAndReward) {
               (std::vector<std::string>{"X", "Y"}));
 }
 
-TEST(Settlement, ABoxRewardWithoutItemLinesIsCreditedToo) {
+TEST(Settlement, ABoxRewardWithoutItemLinesIsNotCredited) {
     Settlement s = wonHand();
     s.box.reward[3] = 25;
+    s.box.reward[2] = 9;
+    s.box.itemText[2] = "宝箱";
     settle(s);
-    EXPECT_EQ(s.handScore[3], 25);
-    EXPECT_EQ(s.player[3].gold, 525);
-    EXPECT_EQ(s.sumScore[3], 25);
-    EXPECT_EQ(s.box.reward[3], 0) << "credited once";
-    EXPECT_EQ(s.final[3], std::vector<std::string>{"最终分：25金币"});
+    // The reward of view 3 comes without item lines: it stays out of the books
+    // and stays where the plug-in left it.
+    EXPECT_EQ(s.handScore[3], 0);
+    EXPECT_EQ(s.player[3].gold, 500);
+    EXPECT_EQ(s.sumScore[3], 0);
+    EXPECT_EQ(s.box.reward[3], 25) << "left untouched";
+    EXPECT_EQ(s.final[3], std::vector<std::string>{"最终分：0金币"});
+    EXPECT_EQ(s.heroGrade[3], "0        金币");
+    EXPECT_EQ(s.detail[3].back(), "最终分：0金币") << "no box lines, no empty items around them";
     EXPECT_EQ(s.detailColor[3], 0u) << "no item lines, no colour";
+    // With its line, view 2's reward is credited once.
+    EXPECT_EQ(s.handScore[2], 9);
+    EXPECT_EQ(s.box.reward[2], 0);
+    EXPECT_EQ(s.final[2], std::vector<std::string>{"最终分：9金币"});
 }
 
 }  // namespace
