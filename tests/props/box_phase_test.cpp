@@ -218,6 +218,27 @@ TEST_F(BoxPhaseTest, OnlyOtherSeatsHaveBoxesTheirPicksOpenAfterThreeSeconds) {
     EXPECT_EQ(box(pick2)->top(), 80);
 }
 
+TEST_F(BoxPhaseTest, ANameWithoutItemsOrRewardShowsTheOwnBoxesButWaitsAsForOthers) {
+    fake->scoreReady = 1;
+    fake->boxInfoData = {{{"我", "", "", ""}, {"", "", "", ""}}};
+    wonHand();
+    ASSERT_FALSE(run(Millis(1000)));
+    EXPECT_TRUE(boxesOffered(0, true)) << "the own boxes, to be clicked";
+    EXPECT_EQ(label().caption(), "请选择一个宝箱打开\r\n5");
+    ASSERT_FALSE(run(Millis(1000)));
+    EXPECT_EQ(label().caption().substr(0, label().caption().size() - 1), "请等待玩家打开宝箱\r\n")
+        << "the countdown counts the local player as without a box";
+    ASSERT_FALSE(run(Millis(1000)));
+    EXPECT_FALSE(client->props.rewardShowing);
+    ASSERT_FALSE(run(Millis(1200)));
+    EXPECT_TRUE(client->props.rewardShowing || heroRows() == 1) << "the others' picks (none) at two seconds left";
+    for (int p : client->props.baoChs) EXPECT_EQ(p, -1);
+    ASSERT_FALSE(run(Millis(3000)));
+    EXPECT_EQ(heroRows(), 1);
+    EXPECT_EQ(label().caption(), "") << "no reward line and no item";
+    EXPECT_EQ(client->dispatch.player[0].gold, 1030);
+}
+
 TEST_F(BoxPhaseTest, NoBoxDataMeansTheSettlementAtOnce) {
     fake->scoreReady = 1;
     wonHand();

@@ -154,6 +154,23 @@ TEST_F(PropRequestsTest, ATimedLabelHidesAfterItsTicksAndAnUntimedOneStays) {
     EXPECT_EQ(client->props.timerProp->interval(), Millis(65535));
 }
 
+TEST_F(PropRequestsTest, ANewTimedLabelRestartsTheCountWithItsOwnLimit) {
+    queue(label("first", {200, 40, 100, 120}, {500, 3, 14, 0, 2}));
+    ASSERT_FALSE(run(Millis(50)));
+    ASSERT_FALSE(run(Millis(1100)));  // two of its three ticks
+    queue(label("second", {200, 40, 100, 120}, {400, 4, 14, 0, 2}));
+    ASSERT_FALSE(run(Millis(50)));
+    ui::Label& l = PropsFixture::label();
+    EXPECT_EQ(l.caption(), "second");
+    EXPECT_EQ(client->props.propLabelTicks, 0);
+    EXPECT_EQ(client->props.propLabelTickLimit, 4);
+    ASSERT_FALSE(run(Millis(1500)));
+    EXPECT_TRUE(l.visible()) << "not hidden at the first label's third tick";
+    ASSERT_FALSE(run(Millis(150)));
+    EXPECT_FALSE(l.visible()) << "four ticks of 400 ms";
+    EXPECT_EQ(l.caption(), "");
+}
+
 TEST_F(PropRequestsTest, BadRequestsAreLoggedAndIgnored) {
     client->props.request = {};
     queue(label("short style", {200, 40, 100, 120}, {500, 3}));

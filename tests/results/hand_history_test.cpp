@@ -47,6 +47,27 @@ TEST_F(HandHistory, KeysAndValuesAsWritten) {
     EXPECT_NE(bytes->find(sim.codec.toGbk("name( 1 )=玩家1")), std::string::npos);
 }
 
+TEST_F(HandHistory, KeysAreWrittenInTheirOrder) {
+    saveHandHistory(sim.ini, path, 3, wonBoard());
+    const auto bytes = sim.files.readAll(path);
+    ASSERT_TRUE(bytes);
+    const std::string text = sim.codec.fromGbk(*bytes);
+    // Each seat's name with its face, each list's count with its lines, then
+    // the colours of the detail lists.
+    const std::vector<std::string> order{
+        "[juNum:3]",        "name( 0 )=",        "PicIndex( 0 )=",        "name( 1 )=",
+        "PicIndex( 1 )=",   "name( 3 )=",        "PicIndex( 3 )=",        "count( 0 )=25",
+        "count( 0 )( 0 )=", "count( 0 )( 24 )=", "count( 1 )=5",          "count( 1 )( 4 )=",
+        "count( 4 )=1",     "count( 7 )=0",      "count( 0 ) ForeColor=", "count( 3 ) ForeColor="};
+    std::size_t last = 0;
+    for (const auto& key : order) {
+        const std::size_t at = text.find(key, last);
+        ASSERT_NE(at, std::string::npos) << key << " after position " << last;
+        last = at;
+    }
+    EXPECT_EQ(text.find("count( 4 ) ForeColor"), std::string::npos) << "only the detail lists keep a colour";
+}
+
 TEST_F(HandHistory, LoadingBringsTheListsToTheStoredCountsAndTrimsLines) {
     saveHandHistory(sim.ini, path, 2, wonBoard());
     BoardSnapshot board;

@@ -135,6 +135,78 @@ std::vector<std::string> itemsStartingWith(const std::vector<std::string>& list,
     return out;
 }
 
+TEST(Settlement, TheWinnersAndTheFeedersListsItemByItem) {
+    Settlement s = wonHand();
+    for (auto& rows : s.rows) rows[RoomBase] = 10;
+    s.lianLaiCount = 1;
+    s.rows[1][QiDuiCode] = 0x11;
+    s.rows[1][SpecialGangCount] = 2;
+    s.rows[1][YingHuFlag] = 1;
+    s.rows[1][ZiMoFlag] = 1;
+    s.rows[1][CoinCapFlag] = 1;
+    s.otherSeatsNote = "备注";
+    settle(s);
+    const std::string sep = Separator;
+    const std::vector<std::string> winner{"   初始：500",
+                                          " -------------------  ",
+                                          "   房间底金： 10",
+                                          "",
+                                          "   连赖  ×2",
+                                          "   七对：   ×1",
+                                          "",
+                                          "   碰碰胡：   ×2",
+                                          "",
+                                          "   屁胡：   ×1",
+                                          "",
+                                          "   红中杠： 2 番",
+                                          "   硬胡： 1 番",
+                                          " ",
+                                          "   自摸    ",
+                                          "",  // one row more than its own fan part: the longest part's separator row
+                                          sep,
+                                          "总计：100金币",
+                                          sep,
+                                          "总分: 120金币",
+                                          "",
+                                          "金币封顶",
+                                          "备注",
+                                          "最终分：100金币"};
+    EXPECT_EQ(s.detail[1], winner);
+    const std::vector<std::string> feeder{"   初始：500",
+                                          " -------------------  ",
+                                          "   房间底金： 10",
+                                          "",
+                                          "   连赖  ×2",
+                                          " ",
+                                          "   点炮    ",
+                                          " ",
+                                          " ",
+                                          " ",
+                                          "",
+                                          "",
+                                          "",
+                                          "",
+                                          "",
+                                          "",
+                                          sep,
+                                          "总计：-100金币",
+                                          " ",
+                                          " ",
+                                          " ",
+                                          " ",
+                                          " ",
+                                          sep,
+                                          "总分: -120金币",
+                                          "",
+                                          "",
+                                          "",
+                                          "最终分：-100金币"};
+    EXPECT_EQ(s.detail[0], feeder);
+    EXPECT_EQ(s.cashText[0], "400金币");
+    EXPECT_EQ(s.cashText[1], "600金币");
+    EXPECT_EQ(s.sumScoreText[0], "-100金币");
+}
+
 TEST(Settlement, TotalsAreDividedByTheMultipliersInForceAndRounded) {
     struct Case {
         bool wealthOn;
@@ -275,6 +347,21 @@ TEST(Settlement, FirstSeparatorsLineUpAndTheWinnersNoteGoesWhereTheBaseSays) {
             EXPECT_EQ(std::count(s.detail[1].begin(), s.detail[1].end(), "金币封顶"), 1);
         }
     }
+}
+
+TEST(Settlement, TheHeaderRowsAreShownWholeAndTestedByTheirLowByte) {
+    Settlement s = wonHand();
+    s.rows[1][RoomBase] = 264;  // low byte 8: the note goes to the other seats
+    s.rows[1][CoinMode] = 257;  // low byte 1: coins
+    s.rows[0][CoinMode] = 256;  // low byte 0: gold bars
+    s.otherSeatsNote = "包";
+    settle(s);
+    EXPECT_EQ(s.detail[1][2], "   房间底金： 264");
+    EXPECT_EQ(std::count(s.detail[1].begin(), s.detail[1].end(), "包"), 0);
+    EXPECT_EQ(std::count(s.detail[0].begin(), s.detail[0].end(), "包"), 1);
+    EXPECT_EQ(s.final[1], std::vector<std::string>{"最终分：100金币"});
+    EXPECT_EQ(s.final[0], std::vector<std::string>{"最终分：-100金条"});
+    EXPECT_EQ(itemsStartingWith(s.detail[0], "总分"), std::vector<std::string>{"总分： -100金条"});
 }
 
 TEST(Settlement, NoWinnerAndLongConsecutiveWildsDoNotFail) {
