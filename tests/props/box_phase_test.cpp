@@ -8,6 +8,7 @@
 #include "props/box_phase.h"
 #include "props/prop_requests.h"
 #include "props/props_fixture.h"
+#include "results/hand_history.h"
 
 namespace mj::test {
 namespace {
@@ -361,6 +362,74 @@ TEST_F(BoxPhaseTest, ADrawnHandCreditsARewardOnlyWithItsItemLines) {
 
 namespace mj::test {
 namespace {
+
+TEST_F(BoxPhaseTest, TheResultThePluginHeldEndsLikeEveryShownResult) {
+    struct Case {
+        const char* what;
+        bool drawn;
+        bool breakUp;  // the table broke up while the plug-in held the result
+        bool spectator;
+    };
+    const Case cases[] = {
+        {"won", false, false, false},
+        {"drawn", true, false, false},
+        {"won, table broken up", false, true, false},
+        {"drawn, table broken up", true, true, false},
+        {"won, watching", false, false, true},
+        {"drawn, watching", true, false, true},
+    };
+    for (const auto& k : cases) {
+        startPlugin();
+        link::resetRoundData(*client);
+        client->props.propResultMode = 0;
+        client->props.exitPluginAfterDraw = 0;
+        client->link.readyCountdown = link::Task{};
+        client->link.launch.isSpectator = k.spectator;
+        client->sysmsg[0]->clear();
+        client->sysmsg[1]->clear();
+        // The plug-in holds the result until its (empty) box data is ready.
+        fake->exits.clear();
+        fake->scoreReady = 0;
+        fake->boxItemText = {};
+        fake->boxReward = {};
+        fake->boxInfoData = {};
+        const int rowsBefore = heroRows();
+        if (k.drawn) {
+            drawnHand();
+        } else {
+            wonHand();
+        }
+        ASSERT_FALSE(run(Millis(1000))) << k.what;
+        EXPECT_EQ(client->props.propResultMode, 1) << k.what;
+        EXPECT_EQ(heroRows(), rowsBefore) << k.what;
+        if (k.breakUp) client->props.exitPluginAfterDraw = -1;
+        fake->scoreReady = 1;
+        ASSERT_FALSE(run(Millis(100))) << k.what;
+        EXPECT_EQ(heroRows(), rowsBefore + 1) << k.what;
+        const std::string path = platform::joinPath(sim.process.folder, results::HandHistoryFile);
+        EXPECT_FALSE(sim.ini.get(path, "juNum:1", "count( 4 )( 0 )").empty()) << k.what << ": saved";
+        EXPECT_EQ(client->props.propResultMode, k.breakUp ? 0 : 2) << k.what;
+        EXPECT_EQ(fake->exits, k.breakUp ? std::vector<int>{0} : std::vector<int>{}) << k.what;
+        EXPECT_EQ(client->props.propGameDllState, k.breakUp ? props::PropStateNotTried : props::PropStateBoxes)
+            << k.what;
+        ASSERT_EQ(client->sysmsg[0]->listCount(), 1) << k.what;
+        EXPECT_EQ(client->sysmsg[0]->items()[0], "请点击【继续】按钮继续游戏！") << k.what;
+        ASSERT_EQ(client->sysmsg[1]->listCount(), 1) << k.what;
+        EXPECT_EQ(client->sysmsg[1]->items()[0], "游戏将在15秒内开始") << k.what;
+        EXPECT_FALSE(client->link.readySent) << k.what;
+        EXPECT_EQ(client->link.readyCountdown.on, !k.spectator) << k.what;
+        EXPECT_TRUE(client->results.score->visible()) << k.what;
+        if (!k.spectator) {
+            EXPECT_EQ(client->number->caption(), "15") << k.what;
+            EXPECT_EQ(client->number->foreColor(), (ui::Color{0, 255, 0})) << k.what;
+            EXPECT_TRUE(client->number->visible()) << k.what;
+            EXPECT_TRUE(client->timeImg->visible()) << k.what;
+        }
+        client->link.readyCountdown = link::Task{};
+        client->number->setVisible(false);
+        client->timeImg->setVisible(false);
+    }
+}
 
 TEST_F(BoxPhaseTest, LeavingTheTableAbandonsThePhaseWithoutASettlement) {
     boxData();

@@ -125,6 +125,54 @@ TEST_F(PropsBridgeTest, HowTheStartEndsDecidesTheState) {
     }
 }
 
+TEST_F(PropsBridgeTest, TheSwitchAndEachProfileDecideWhetherThePluginIsTriedAgain) {
+    client->link.loggedIn = true;
+    client->props.propSwitch = 1;
+    client->link.scaleY = 0.78125;
+    offerPlugin(withBoxes);
+    ASSERT_FALSE(receive(profileWithProps(OwnSeat, "zhang")));
+    ASSERT_NE(fake, nullptr);
+    EXPECT_EQ(fake->initScale, 2) << "any scale but the full one";
+    EXPECT_EQ(client->props.propGameDllState, props::PropStateBoxes);
+
+    // Shut down: the next profile starts the same object again, without
+    // loading the library a second time.
+    Fake* first = fake;
+    props::exitGameDll(*client, 0);
+    ASSERT_FALSE(receive(profileWithProps(2, "wang")));
+    EXPECT_EQ(fake, first);
+    EXPECT_EQ(sim.components.pluginPaths.size(), 1u);
+    EXPECT_EQ(std::count(fake->calls.begin(), fake->calls.end(), "initdll"), 2);
+    EXPECT_EQ(client->props.propGameDllState, props::PropStateBoxes);
+
+    // A profile without props leaves it unused for good, loaded as it is and
+    // never called again, not even at the end.
+    WireMessage noProps = profileWithProps(4, "li");
+    noProps[info::NoProps] = 1;
+    ASSERT_FALSE(receive(noProps));
+    EXPECT_EQ(client->props.propGameDllState, props::PropStateUnused);
+    EXPECT_EQ(fake->exits, std::vector<int>{0}) << "no shut-down call but the earlier one";
+    EXPECT_EQ(loadedBoxes(), 14) << "the boxes stay loaded";
+    ASSERT_FALSE(receive(profileWithProps(8, "zhao")));
+    EXPECT_EQ(client->props.propGameDllState, props::PropStateUnused);
+    props::exitGameDll(*client, 1);
+    EXPECT_EQ(fake->exits, std::vector<int>{0});
+    EXPECT_EQ(std::count(fake->calls.begin(), fake->calls.end(), "initdll"), 2);
+}
+
+TEST_F(PropsBridgeTest, WithTheSwitchOffThePluginIsNeverTried) {
+    client->link.loggedIn = true;
+    client->props.propSwitch = 0;
+    offerPlugin(withBoxes);
+    ASSERT_FALSE(receive(profileWithProps(OwnSeat, "zhang")));
+    EXPECT_EQ(client->props.propGameDllState, props::PropStateUnused);
+    EXPECT_TRUE(sim.components.pluginPaths.empty());
+    client->props.propSwitch = 1;
+    ASSERT_FALSE(receive(profileWithProps(2, "wang")));
+    EXPECT_EQ(client->props.propGameDllState, props::PropStateUnused) << "-1 never returns to 0";
+    EXPECT_TRUE(sim.components.pluginPaths.empty());
+}
+
 TEST_F(PropsBridgeTest, ShuttingDownClearsTheBoxesAndOnlyALoadedPluginIsTold) {
     startPlugin();
     box(3)->setVisible(true);
