@@ -240,6 +240,24 @@ TEST_F(BoxPhaseTest, ANameWithoutItemsOrRewardShowsTheOwnBoxesButWaitsAsForOther
     EXPECT_EQ(client->dispatch.player[0].gold, 1030);
 }
 
+TEST_F(BoxPhaseTest, OnlyAnotherSeatsRewardIsTheFirstLineAndItemsWithoutARewardHaveNoLine) {
+    fake->scoreReady = 1;
+    fake->boxReward = {0, 0, 80, 0};
+    fake->boxInfoData = {{{"我", "", "李四", "赵六"}, {"", "", "", "铜钱|玉佩"}}};
+    wonHand();
+    for (int i = 0; i < 600 && !client->props.rewardShowing; ++i) ASSERT_FALSE(run(Millis(10)));
+    ASSERT_TRUE(client->props.rewardShowing);
+    ASSERT_FALSE(run(Millis(105)));
+    EXPECT_EQ(label().caption(), "李四 0金币") << "a counting line only for a reward";
+    EXPECT_EQ(label().height(), 4 * 30) << "two lines for the reward, one for each item";
+    EXPECT_EQ(label().width(), (2 + 4 + 4) * 14);
+    EXPECT_EQ(label().foreColor(), (ui::Color{255, 255, 0}));
+    ASSERT_FALSE(run(Millis(1500)));
+    ASSERT_EQ(heroRows(), 1);
+    EXPECT_EQ(history(), (std::vector<std::string>{"李四80金币 ", "铜钱 ", "玉佩 "}))
+        << "the first line of the text keeps its unit";
+}
+
 TEST_F(BoxPhaseTest, NoBoxDataMeansTheSettlementAtOnce) {
     fake->scoreReady = 1;
     wonHand();

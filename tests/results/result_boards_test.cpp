@@ -142,5 +142,22 @@ TEST_F(ResultBoardsTest, TheCloseAreasHideTheBoardWhichKeepsItsContents) {
     }
 }
 
+TEST_F(ResultBoardsTest, BothBoardsAreCentredOverTheTablePicture) {
+    client->mainForm.move(1500, 3000);
+    ASSERT_NE(client->pic1, nullptr);
+    const ui::Control& pic1 = *client->pic1;
+    for (ui::Form* board : {client->results.score.get(), client->results.hero.get()}) {
+        board->setVisible(false);
+        if (board == client->results.score.get()) {
+            results::toggleHandBoard(*client);
+        } else {
+            results::toggleHeroBoard(*client);
+        }
+        ASSERT_TRUE(board->visible()) << board->name();
+        EXPECT_EQ(board->left(), 1500 + pic1.left() + (pic1.width() - board->width()) / 2) << board->name();
+        EXPECT_EQ(board->top(), 3000 + pic1.top() + (pic1.height() - board->height()) / 2) << board->name();
+    }
+}
+
 }  // namespace
 }  // namespace mj::test
