@@ -56,9 +56,12 @@ ui::Image& image(ui::Form& f, std::string name, int index, Box b) {
     return i;
 }
 
-void closeAreas(ui::Form& f, Box a, Box b) {
+// The hand's board shows a hand over its close areas, the session board the
+// ordinary pointer.
+void closeAreas(ui::Form& f, Box a, Box b, int pointer) {
     for (int k = 0; k < 2; ++k) {
         auto& area = image(f, "Image1", k, k == 0 ? a : b);
+        area.setMousePointer(pointer);
         area.onClick = [&f] { f.setVisible(false); };
     }
 }
@@ -99,7 +102,7 @@ void buildScore(Client& c, ui::Form& f) {
         list(f, "State", i, detail[at], 9);
     }
     for (int i = 0; i < 4; ++i) list(f, "State", i + 4, final[static_cast<std::size_t>(i)], 9).setForeColor(Red);
-    closeAreas(f, {8970, 120, 285, 345}, {9270, 120, 345, 315});
+    closeAreas(f, {8970, 120, 285, 345}, {9270, 120, 345, 315}, ui::PointerCustom);
     // Only the board's own surface drags it here.
     draggedBy(f, f);
 }
@@ -154,7 +157,7 @@ void buildHero(Client& c, ui::Form& f) {
     num.onDblClick = [&c] { reopenHeroRow(c, c.results.heroSelected); };
     label(f, "Label1", -1, {240, 480, 1350, 210}, 10.5, NameColor, "点击查看明细");
     label(f, "Label2", -1, {480, 6120, 1455, 375}, 12, Red, "输赢总分：");
-    closeAreas(f, {9120, 120, 255, 255}, {9420, 120, 315, 255});
+    closeAreas(f, {9120, 120, 255, 255}, {9420, 120, 315, 255}, ui::PointerDefault);
     // The board, its faces, names and hint all drag it.
     draggedBy(f, f);
     for (int i = 0; i < 4; ++i) {
