@@ -15,9 +15,10 @@ class Client;
 
 namespace mj::shell {
 
-// Phrases read per list at most; a huge "num" would otherwise make that many
+// Phrases read per list at most: the largest phrase number a chat message
+// carries (a 16-bit value). A larger "num" would only make that many more
 // profile reads at load.
-inline constexpr int MaxPhrases = 200;
+inline constexpr int MaxPhrases = 32767;
 // The alpha every pop-up window gets when it is made.
 inline constexpr int PopupAlpha = 200;
 

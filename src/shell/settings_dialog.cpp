@@ -92,11 +92,11 @@ void loadSettingsDialog(link::Client& c, ui::Form& f) {
         b.move(row.left() + row.width() + 20 * Twips, row.top() + 3 * Twips);
         b.onClick = [&c, i] { settingsSwitchClick(c, i); };
     }
-    // Every switch starts from the real state (a sound error may have turned
-    // sound off before the dialog was first made).
-    showOnOff(c, 0, c.link.musicOn);
-    showOnOff(c, 1, c.link.effectsOn);
-    showOnOff(c, 2, c.link.sound.soundOn);
+    // The three sound switches start at 关闭: every start of the client turns
+    // them on, and only this dialog turns them off. A sound error that turned
+    // sound off before the dialog was made leaves a device that plays nothing
+    // either way.
+    for (int i = 0; i < 3; ++i) showOnOff(c, i, true);
     showPicture(c, 3, c.shell.dialectVoice ? PicDialect : PicMandarin);
     showOnOff(c, 4, c.video.videoEnabled);
 }

@@ -61,6 +61,16 @@ TEST_F(ChatWindowsTest, NoFileGivesEmptyListsAndAHugeCountIsCapped) {
     EXPECT_EQ(windows().list1->listCount(), shell::MaxPhrases);
 }
 
+TEST_F(ChatWindowsTest, EveryPhraseOfALongListIsRead) {
+    // Phrases travel by number: a list cut short would leave the later ones
+    // unsendable and show no bubble when another client sends them.
+    sim.ini.write(iniPath, "Phrase2", "num", "300");
+    for (int i = 1; i <= 300; ++i) sim.ini.write(iniPath, "Phrase2", std::to_string(i), "句" + std::to_string(i));
+    const auto& items = windows().list2->items();
+    ASSERT_EQ(items.size(), 300u);
+    EXPECT_EQ(items[299], "句300");
+}
+
 TEST_F(ChatWindowsTest, DoubleClickSendsThePhraseByListAndIndex) {
     writePhrases();
     auto& w = windows();

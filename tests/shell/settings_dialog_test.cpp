@@ -31,13 +31,18 @@ protected:
     }
 };
 
-TEST_F(SettingsTest, SwitchesStartFromTheRealState) {
+TEST_F(SettingsTest, SoundSwitchesStartAtSwitchOffAndVideoFromItsState) {
     client->link.sound.soundOn = false;  // a sound error before the first showing
     client->video.videoEnabled = false;
-    EXPECT_EQ(shownResource(sw(0)), 134);  // music on: the click switches it off
-    EXPECT_EQ(shownResource(sw(2)), 135);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(shownResource(sw(i)), 134) << i;  // 关闭
     EXPECT_EQ(shownResource(sw(3)), 136);
     EXPECT_EQ(shownResource(sw(4)), 135);
+    // The click inverts the real state and the picture follows it from then on.
+    clickSwitch(2);
+    EXPECT_TRUE(client->link.sound.soundOn);
+    EXPECT_EQ(shownResource(sw(2)), 134);
+    clickSwitch(2);
+    EXPECT_EQ(shownResource(sw(2)), 135);
     EXPECT_EQ(dialog().caption(), "音效设置");
     EXPECT_EQ(dialog().alpha(), 200);
 }
