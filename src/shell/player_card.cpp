@@ -1,9 +1,11 @@
 // player_card.cpp: the player card and the table's hover tooltips.
 #include "shell/player_card.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "link/client.h"
+#include "link/general.h"
 #include "results/amount_text.h"
 #include "shell/shell_windows.h"
 #include "table/tiles.h"
@@ -15,6 +17,10 @@ constexpr double Twips = 15.0;
 constexpr int BankHoverId = 451;
 constexpr ui::Color CaptionColor{255, 230, 170};
 constexpr ui::Color ValueColor{255, 255, 255};
+// A value label's design width, and the width of one display column of its
+// 12-point font (a double-byte character takes two).
+constexpr double ValueWidth = 1020;
+constexpr double ColumnWidth = 8 * Twips;
 
 void tipBoth(link::Client& c, std::string_view a, std::string_view b, const std::string& tip) {
     for (std::string_view name : {a, b}) {
@@ -47,7 +53,7 @@ void loadPlayerCard(link::Client& c, ui::Form& f) {
         value.setFont({"宋体", 12, false});
         value.setTransparentBack(true);
         value.setForeColor(ValueColor);
-        value.move(1920, top, 1200, 300);
+        value.move(1920, top, ValueWidth, 300);
     }
 }
 
@@ -78,7 +84,15 @@ void showPlayerCard(link::Client& c, int view) {
                                    std::to_string(player.winCount),
                                    std::to_string(player.lossCount)};
     for (int k = 0; k < 9; ++k) {
-        if (ui::Control* v = card.find("Inf", k)) v->setCaption(values[k]);
+        ui::Control* v = card.find("Inf", k);
+        if (!v) continue;
+        v->setCaption(values[k]);
+        // Sized to its text, on one line: a long value runs on to the card's
+        // edge rather than wrapping under itself.
+        int columns = 0;
+        for (const std::string& ch : link::utf8Chars(values[k]))
+            columns += link::isSingleByteChar(c.p.codec, ch) ? 1 : 2;
+        v->setWidth(std::max(ValueWidth, columns * ColumnWidth));
     }
     c.shell.cardView = view;
     card.setVisible(true);

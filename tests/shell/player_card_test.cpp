@@ -32,6 +32,13 @@ TEST_F(PlayerCardTest, ShowsTheSeatsRecordBesideIt) {
     EXPECT_DOUBLE_EQ(card().left(), 120 + 5120);
     EXPECT_DOUBLE_EQ(card().top(), m.top() + client->pic1->top() + client->pic1->height() * 0.11);
     EXPECT_EQ(card().alpha(), 200);
+    // Each value is as wide as its text (two columns of 8 pixels for a Chinese
+    // character), so a long one stays on its line.
+    EXPECT_DOUBLE_EQ(card().find("Inf", 0)->width(), 1020);
+    client->pic1->onMouseMove({});
+    p.location = "内蒙古自治区呼和浩特市";
+    control(*client, "Tou", 2).onMouseMove({});
+    EXPECT_DOUBLE_EQ(card().find("Inf", 2)->width(), 11 * 2 * 8 * 15);
 }
 
 TEST_F(PlayerCardTest, FollowsThePointerFromFaceToFace) {
