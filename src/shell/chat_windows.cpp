@@ -36,6 +36,7 @@ void addCloseStrip(ui::Form& f) {
     auto& strip = f.add<ui::Label>("Label1", -1);
     strip.setTransparentBack(true);
     strip.move(120, 0, 4575, 255);
+    strip.setMousePointer(ui::PointerCustom);
     strip.onClick = [&f] { f.setVisible(false); };
 }
 
@@ -209,8 +210,10 @@ void talkKeyDown(link::Client& c, int keyCode) {
 void installChatWindows(link::Client& c) {
     (void)chatWindows(c);
     auto click = [&c](const char* name, std::function<void()> run) {
-        if (ui::Control* area = c.mainForm.find(name))
-            area->onClick = [&c, run = std::move(run)] { c.ignoringErrors("chat area", run); };
+        ui::Control* area = c.mainForm.find(name);
+        if (!area) return;
+        area->setMousePointer(ui::PointerCustom);
+        area->onClick = [&c, run = std::move(run)] { c.ignoringErrors("chat area", run); };
     };
     click("imgword1", [&c] { phraseAreaClick(c, 1); });
     click("imgword2", [&c] { phraseAreaClick(c, 2); });

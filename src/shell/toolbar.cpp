@@ -216,6 +216,7 @@ void installToolbar(link::Client& c) {
     for (int i = 0; i <= 8; ++i) {
         ui::Control* b = button(c, i);
         if (!b) continue;
+        b->setMousePointer(ui::PointerCustom);
         b->onClick = [&c, i] { toolbarClick(c, i); };
         b->onMouseMove = [&c, i](const ui::MouseEvent&) { toolbarMouseMove(c, i); };
     }

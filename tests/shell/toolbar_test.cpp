@@ -233,6 +233,17 @@ TEST_F(ToolbarTest, PopUpsShowTheirPictureUnderEverythingElse) {
 // The chat-history area has no words of its own; the table picture has them.
 TEST_F(ToolbarTest, ChatHistoryAreaHasNoCaption) { EXPECT_EQ(control(*client, "Lbchat").caption(), ""); }
 
+// Whatever the player can click shows the hand: the toolbar, the chat areas
+// and the strips that close the chat windows.
+TEST_F(ToolbarTest, ClickablePicturesShowTheHand) {
+    for (int i = 0; i <= 8; ++i) EXPECT_EQ(control(*client, "AnNiu", i).mousePointer(), ui::PointerCustom) << i;
+    for (const char* area : {"imgword1", "imgword2", "Lbchat"})
+        EXPECT_EQ(control(*client, area).mousePointer(), ui::PointerCustom) << area;
+    shell::loadChatWindows(*client);
+    EXPECT_EQ(client->talk.find("Label1")->mousePointer(), ui::PointerCustom);
+    EXPECT_EQ(shell::chatWindows(*client).huifu.find("Label1")->mousePointer(), ui::PointerCustom);
+}
+
 TEST_F(ToolbarTest, MinimiseButtonHidesTheSideWindowsAndPressesTheBossKey) {
     client->results.score->setVisible(true);
     client->talk.setVisible(true);
