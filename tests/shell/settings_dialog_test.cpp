@@ -47,6 +47,28 @@ TEST_F(SettingsTest, SoundSwitchesStartAtSwitchOffAndVideoFromItsState) {
     EXPECT_EQ(dialog().alpha(), 200);
 }
 
+// The buttons take their pictures' sizes (70 x 29 and 64 x 26): Cancel stands
+// 1.4 button widths right of OK, each switch 20 pixels right of its row's
+// picture and 3 below its top.
+TEST_F(SettingsTest, ButtonsTakeTheirPicturesSizesAndPlaces) {
+    for (int id : {130, 132, 134, 135, 136, 137}) {
+        std::ifstream gif(std::string(MJ_ART_DIR) + "/" + std::to_string(id) + ".gif", std::ios::binary);
+        std::stringstream bytes;
+        bytes << gif.rdbuf();
+        sim.resources.add(id, "GIF", bytes.str());
+    }
+    const auto px = [](const ui::Control& b) {
+        return std::array<double, 4>{b.left() / 15, b.top() / 15, b.width() / 15, b.height() / 15};
+    };
+    EXPECT_EQ(px(*dialog().find("Command1", 0)), (std::array<double, 4>{28, 320, 70, 29}));
+    EXPECT_EQ(px(*dialog().find("Command1", 1)), (std::array<double, 4>{126, 320, 70, 29}));
+    const double tops[] = {40, 96, 152, 208, 256};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(px(sw(i)), (std::array<double, 4>{127, tops[i] + 3, 64, 26})) << i;
+    ui::Form& exit = windows().frmExit.get();
+    EXPECT_EQ(px(*exit.find("pbCloseMe")), (std::array<double, 4>{48, 112, 70, 29}));
+    EXPECT_EQ(px(*exit.find("pbCancel")), (std::array<double, 4>{184, 112, 70, 29}));
+}
+
 TEST_F(SettingsTest, CancelSwitchesTheMarkedOptionsBack) {
     sim.sound.files.insert(client->link.sound.soundFile[link::SoundMusic]);
     clickSwitch(0);
