@@ -2,6 +2,8 @@
 // the video switch with its file.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "dispatch/player_records.h"
 #include "shell/settings_dialog.h"
 #include "shell/shell_fixture.h"
