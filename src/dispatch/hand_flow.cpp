@@ -9,6 +9,7 @@
 #include "dispatch/validate.h"
 #include "link/client.h"
 #include "link/general.h"
+#include "link/subsystems.h"
 #include "props/props_bridge.h"
 #include "shell/exit_dialogs.h"
 #include "table/discards.h"
@@ -178,8 +179,8 @@ void onHandStart(link::Client& c) {
         ui::Control* zhuang = c.mainForm.find("Zhuang");
         const std::string wind = zhuang ? zhuang->caption() : std::string();
         table::resetHandDisplay(c);
-        table::resetTableForHand(c);
-        table::resetRoundData(c);
+        link::resetTableForHand(c);
+        link::resetRoundData(c);
         if (zhuang) zhuang->setCaption(wind);
         l.readySent = true;
     }
@@ -191,7 +192,7 @@ void onHandStart(link::Client& c) {
     c.claims.viewOpened.fill(false);
     ++l.juNum;
 
-    table::resetTableForHand(c);
+    link::resetTableForHand(c);
     table::showWallBuilding(c);
     if (sessionGone(c, resetsAtStart)) return;
 

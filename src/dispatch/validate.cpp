@@ -16,6 +16,8 @@ constexpr int WallTiles = 136;
 // Three rounds of four tiles fill the twelve tile pairs of a deal.
 constexpr int MaxDealRounds = 3;
 constexpr int RestorePairs = 24;
+constexpr int RestoreKindConcealed = 1;
+constexpr int RestoreKindExposed = 2;
 
 std::string describe(std::string_view field, int v) { return std::string(field) + " = " + std::to_string(v); }
 
@@ -169,8 +171,12 @@ std::optional<std::string> findMalformedField(const WireMessage& m, const CmdInf
         c.range("discard count", info.byte7, 0, RestorePairs);
         c.range("front count", c.value(1), 0, WallTiles - 1);
         c.range("back count", c.value(3), 0, WallTiles - 1);
+        // Only a concealed or an exposed pair is laid, and each lays a tile;
+        // a pair of any other kind is skipped unread.
         for (std::size_t k = 0; k < RestorePairs; ++k) {
-            c.tileOrNone("restored tile " + std::to_string(k), c.byte(wire::Body + 2 * k + 1));
+            const int kind = c.byte(wire::Body + 2 * k) >> 4;
+            if (kind == RestoreKindConcealed || kind == RestoreKindExposed)
+                c.tile("restored tile " + std::to_string(k), c.byte(wire::Body + 2 * k + 1));
         }
         break;
     case CmdRestoreHand:

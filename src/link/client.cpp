@@ -138,9 +138,11 @@ void Client::ignoringErrors(std::string_view where, const std::function<void()>&
 
 // ---------------------------------------------------------------- hall window
 
+bool Client::hallKnown() const { return link.hallCaption.find_first_not_of(' ') != std::string::npos; }
+
 platform::WindowHandle Client::hallOrEnd() {
     // A blank title means no hall is known: nothing to act on, no reason to end.
-    if (link.hallCaption.empty()) return 0;
+    if (!hallKnown()) return 0;
     link.hallHwnd = p.hall.findWindow(link.hallCaption);
     if (link.hallHwnd == 0) {
         log("hall window gone; ending");
@@ -158,7 +160,7 @@ void Client::minimizeHallWindow() {
 }
 
 void Client::postToHall(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    if (link.hallCaption.empty()) return;
+    if (!hallKnown()) return;
     link.hallHwnd = p.hall.findWindow(link.hallCaption);
     if (link.hallHwnd != 0) p.hall.post(link.hallHwnd, message, wParam, lParam);
 }
@@ -324,8 +326,7 @@ LaunchResult Client::readLaunchLine() {
     case LaunchError::NameTooLong:
     case LaunchError::PasswordTooLong:
     case LaunchError::LoginNotGbk:
-    case LaunchError::ProxyCredentialTooLong:
-    case LaunchError::ProxyCredentialNotSingleByte: {
+    case LaunchError::ProxyCredentialTooLong: {
         log(std::string("launch line refused: ") + std::string(toString(parsed.error)));
         const char* text = parsed.error == LaunchError::LoginNotGbk ? LoginBadCharsText
                            : (parsed.error == LaunchError::NameTooLong || parsed.error == LaunchError::PasswordTooLong)
@@ -426,6 +427,8 @@ void Client::connectDirect() {
 
 void Client::formResize() {
     if (mainForm.windowState() == ui::Form::WindowState::Minimized) {
+        // The notice is a window of its own: it would stay over the desktop.
+        frmZhahu.setVisible(false);
         claims.zhahuShown = false;
         // The animation and its backdrop would otherwise stay over the desktop.
         for (const char* name : {"bombPlayer", "Img_bg"}) {

@@ -163,6 +163,11 @@ public:
     void restoreHallWindow();
     void minimizeHallWindow();
     void postToHall(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+    // A blank hall title (empty or only blanks) means no hall is known.
+    [[nodiscard]] bool hallKnown() const;
+    // The hall window, looked up again; ends the process when it is gone, 0
+    // when no hall is known.
+    platform::WindowHandle hallOrEnd();
 
     // ---- messages
     void resetRingBuffers();
@@ -204,9 +209,6 @@ private:
     // Shows a hand's result handed to the plug-in once it is ready, or at once
     // when the plug-in is gone; the tick goes on after it either way.
     void settlementHandOff();
-    // The hall window, looked up again; ends the process when it is gone, 0
-    // when no hall is known.
-    platform::WindowHandle hallOrEnd();
     void showCountdownNumber();
     void sendReady();
     void setMessageStrip(std::string_view text);

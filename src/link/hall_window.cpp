@@ -4,13 +4,14 @@
 #include "link/client.h"
 #include "link/leave.h"
 #include "link/proxy.h"
+#include "link/subsystems.h"
 
 namespace mj::link {
 
 namespace {
 
 platform::WindowHandle findHall(Client& c) {
-    if (c.link.hallCaption.empty()) return 0;
+    if (!c.hallKnown()) return 0;
     return c.p.hall.findWindow(c.link.hallCaption);
 }
 
@@ -23,7 +24,7 @@ void leaveForHall(Client& c) {
             c.link.linkCheck = Task{};
             leaveTable(c);
         }
-        resetLinkSession(c);
+        resetSession(c);
     });
 }
 

@@ -24,9 +24,7 @@ std::string_view toString(LaunchError e) {
     case LaunchError::PasswordTooLong:
         return "the login password is longer than the login message holds";
     case LaunchError::ProxyCredentialTooLong:
-        return "the proxy user or password is longer than 255 bytes";
-    case LaunchError::ProxyCredentialNotSingleByte:
-        return "the proxy user or password has characters outside the single-byte range";
+        return "the proxy user or password is longer than 255 characters";
     case LaunchError::LoginNotGbk:
         return "the login name or password has characters the server cannot receive";
     }
@@ -189,9 +187,16 @@ void takeField(LaunchResult& r, int field, std::string_view f, std::string_view 
     }
 }
 
-// The login must fit the login message and reach the server intact, and the
-// proxy's credentials its single-byte fields; the first that does not is the
-// error.
+std::size_t charCount(std::string_view utf8) {
+    std::size_t n = 0;
+    for (unsigned char ch : utf8) n += (ch & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+}
+
+// The login must fit the login message and reach the server intact; the
+// first that does not is the error. The proxy's credentials count only when
+// the client connects through the proxy: a hall passes its stored proxy
+// settings with a direct connection too.
 void checkCredentials(LaunchResult& r, const platform::TextCodec& codec) {
     const LaunchConfig& c = r.config;
     bool nameLossless = true;
@@ -207,17 +212,10 @@ void checkCredentials(LaunchResult& r, const platform::TextCodec& codec) {
     } else if (!nameLossless || !passLossless) {
         r.error = LaunchError::LoginNotGbk;
         r.badField = FieldLoginName;
-    } else if (c.proxyUser.size() > ProxyCredentialMaxBytes || c.proxyPassword.size() > ProxyCredentialMaxBytes) {
+    } else if (c.connectMode == ProxyConnectMode && (charCount(c.proxyUser) > ProxyCredentialMaxChars ||
+                                                     charCount(c.proxyPassword) > ProxyCredentialMaxChars)) {
         r.error = LaunchError::ProxyCredentialTooLong;
-        r.badField = c.proxyUser.size() > ProxyCredentialMaxBytes ? FieldProxyUser : FieldProxyPassword;
-    } else {
-        for (unsigned char ch : c.proxyUser + c.proxyPassword) {
-            if (ch >= 0x80) {
-                r.error = LaunchError::ProxyCredentialNotSingleByte;
-                r.badField = FieldProxyUser;
-                break;
-            }
-        }
+        r.badField = charCount(c.proxyUser) > ProxyCredentialMaxChars ? FieldProxyUser : FieldProxyPassword;
     }
 }
 

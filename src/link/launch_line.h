@@ -15,7 +15,14 @@ inline constexpr char DefaultHallTitle[] = "曲维山庄";
 // field is bytes 16-31; the password runs from 32 up to the echo bytes.
 inline constexpr std::size_t LoginNameMaxBytes = 16;
 inline constexpr std::size_t LoginPasswordMaxBytes = wire::Echo - 32;
-inline constexpr std::size_t ProxyCredentialMaxBytes = 255;
+// The proxy's user name and password go out one byte per character, after a
+// one-byte length.
+inline constexpr std::size_t ProxyCredentialMaxChars = 255;
+
+// Connection modes: 0 connects directly, 5 through the SOCKS5 proxy, any
+// other value waits for the hall.
+inline constexpr int DirectConnectMode = 0;
+inline constexpr int ProxyConnectMode = 5;
 
 struct LaunchConfig {
     bool isSpectator = false;
@@ -39,14 +46,13 @@ struct LaunchConfig {
 
 enum class LaunchError {
     None,
-    Empty,            // no launch line at all
-    BadNumber,        // a numeric field that is not a whole number
-    BadWatchedId,     // the watched player's id is not a number
-    NameTooLong,      // more login name bytes than the message holds
-    PasswordTooLong,  // more password bytes than the message holds
-    ProxyCredentialTooLong,
-    ProxyCredentialNotSingleByte,
-    LoginNotGbk,  // the login name or password has characters GBK cannot hold
+    Empty,                   // no launch line at all
+    BadNumber,               // a numeric field that is not a whole number
+    BadWatchedId,            // the watched player's id is not a number
+    NameTooLong,             // more login name bytes than the message holds
+    PasswordTooLong,         // more password bytes than the message holds
+    ProxyCredentialTooLong,  // in proxy mode, more characters than the length byte counts
+    LoginNotGbk,             // the login name or password has characters GBK cannot hold
 };
 [[nodiscard]] std::string_view toString(LaunchError e);
 

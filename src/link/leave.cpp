@@ -3,7 +3,7 @@
 
 #include "link/client.h"
 #include "link/general.h"
-#include "link/subsystems.h"
+#include "link/reconnect.h"
 #include "props/props_bridge.h"
 #include "shell/browsers.h"
 #include "video/video_link.h"
@@ -87,6 +87,9 @@ void resetLinkSession(Client& c) {
     ++s.resets;
 
     c.link.inGame = false;
+    // Attempts still running would connect again behind the player's back
+    // and, after the last, end the client long after it left.
+    stopReconnect(c);
     // The start button is spent until the hall asks for a table again.
     c.table.anNiuState[2] = true;
     stopTasks(c);
@@ -143,25 +146,6 @@ void resetLinkSession(Client& c) {
     hide(c, "lbwealth");
     hide(c, "Imgwealth");
     c.table.wealthByView.fill(0);
-}
-
-void leaveByExitDialog(Client& c) {
-    c.trapped("exit dialog", [&] {
-        leaveTable(c);
-        resetLinkSession(c);
-        resetRoundData(c);
-        resetTableForHand(c);
-        c.restoreHallWindow();
-    });
-}
-
-void leaveByLeaveDialog(Client& c) {
-    c.trapped("leave dialog", [&] {
-        resetLinkSession(c);
-        resetRoundData(c);
-        resetTableForHand(c);
-        c.restoreHallWindow();
-    });
 }
 
 }  // namespace mj::link

@@ -1,5 +1,6 @@
-// leave.h: leaving the table and resetting the link to idle, and the two
-// ways the player leaves from the client's own dialogs.
+// leave.h: leaving the table and resetting the link to idle; the ways out
+// (the dialogs, the hall's messages, the watchdog) combine them with the
+// other subsystems' resets in link/subsystems.h.
 #pragma once
 #include "platform/clock.h"
 
@@ -28,10 +29,5 @@ void leaveTable(Client& c);
 // the socket and clears the table, the players, the hand history and
 // the plug-in: the client is idle afterwards, its window minimised.
 void resetLinkSession(Client& c);
-
-// The exit dialog: leave, reset, clear the hand and give the hall back.
-void leaveByExitDialog(Client& c);
-// The leave dialog: the same without the leave message.
-void leaveByLeaveDialog(Client& c);
 
 }  // namespace mj::link

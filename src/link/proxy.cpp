@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "link/client.h"
+#include "link/general.h"
 #include "link/hall_window.h"
 
 namespace mj::link {
@@ -232,12 +233,22 @@ void proxyFailed(Client& c, Socks5Error e, std::string_view why) {
     c.p.process.messageBox(failureText(e), c.mainForm.caption());
 }
 
+// One byte per character, its code in the system's code page; a character
+// that takes two bytes there (or none) goes as 0, and the proxy judges.
+std::string credentialBytes(const Client& c, std::string_view text) {
+    std::string out;
+    for (const std::string& ch : utf8Chars(text)) {
+        bool lossless = true;
+        const std::string b = c.p.codec.toGbk(ch, &lossless);
+        out.push_back(lossless && b.size() == 1 ? b[0] : '\0');
+    }
+    return out;
+}
+
 Socks5Request requestFor(const Client& c) {
     const LaunchConfig& l = c.link.launch;
-    // The launch line has checked that the credentials are single-byte text,
-    // so their GBK bytes are their ANSI bytes.
-    return Socks5Request{l.serverHost, static_cast<std::uint16_t>(l.serverPort), c.p.codec.toGbk(l.proxyUser),
-                         c.p.codec.toGbk(l.proxyPassword)};
+    return Socks5Request{l.serverHost, static_cast<std::uint16_t>(l.serverPort), credentialBytes(c, l.proxyUser),
+                         credentialBytes(c, l.proxyPassword)};
 }
 
 }  // namespace

@@ -95,6 +95,15 @@ void startReconnect(Client& c) {
     r.countdownTimer->setEnabled(true);
 }
 
+void stopReconnect(Client& c) {
+    ReconnectState& r = c.reconnect;
+    r.countdownTimer->setEnabled(false);
+    r.attemptTimer->setEnabled(false);
+    r.countdown = 1;
+    r.tries = 0;
+    r.awaitingReply = false;
+}
+
 void installReconnect(Client& c) {
     c.reconnect.countdownTimer = c.p.clock.createTimer(CountdownInterval, [&c] { countdownTick(c.reconnect); });
     c.reconnect.attemptTimer =

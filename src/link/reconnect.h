@@ -42,6 +42,9 @@ struct ReconnectState {
 // seconds while the socket is down, one attempt, at most ReconnectAttempts
 // before the server accepts a reconnect.
 void startReconnect(Client& c);
+// Leaving the table ends the attempts: none is made after it, and the next
+// lost link starts a fresh set.
+void stopReconnect(Client& c);
 // True while the attempts count down to the first or run.
 [[nodiscard]] bool reconnecting(const Client& c);
 

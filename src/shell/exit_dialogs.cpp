@@ -48,11 +48,9 @@ void resetAndGiveBackTheHall(link::Client& c, LazyForm& dialog) {
     link::resetRoundData(c);
     link::resetTableForHand(c);
     dialog.unload();
-    c.link.hallHwnd = c.p.hall.findWindow(c.link.hallCaption);
-    if (c.link.hallHwnd == 0) {
-        c.log("hall window gone; ending");
-        c.p.process.endProcess(0);
-    }
+    // Ends the process when the hall has gone; a blank hall title knows no
+    // hall to go back to, and the client stays, idle.
+    (void)c.hallOrEnd();
     c.mainForm.setWindowState(ui::Form::WindowState::Minimized);
     c.restoreHallWindow();
 }

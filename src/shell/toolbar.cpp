@@ -105,11 +105,8 @@ void pressStart(link::Client& c) {
         link::resetSession(c);
         link::resetRoundData(c);
         link::resetTableForHand(c);
-        l.hallHwnd = c.p.hall.findWindow(l.hallCaption);
-        if (l.hallHwnd == 0) {
-            c.log("hall window gone; ending");
-            c.p.process.endProcess(0);
-        }
+        // As the exit dialog: the process ends only when a known hall has gone.
+        (void)c.hallOrEnd();
         c.mainForm.setWindowState(ui::Form::WindowState::Minimized);
         c.restoreHallWindow();
         return;

@@ -80,8 +80,7 @@ void showCompass(link::Client& c) {
 
 void showWallBuilding(link::Client& c) {
     TableState& t = c.table;
-    c.link.hallHwnd = c.p.hall.findWindow(c.link.hallCaption);
-    if (c.link.hallHwnd != 0) c.p.hall.post(c.link.hallHwnd, HallHandStarted, 0, 0);
+    c.postToHall(HallHandStarted);
     playSound(c, link::SoundShuffle);
 
     // Stack 0 of each side gets its side's lying back; the other stacks copy

@@ -350,13 +350,18 @@ void showRemainingWall(link::Client& c, const RestoredWall& wall) {
     }
 }
 
-// The turned tile lies over the tail stack, raised, with the face of the
-// first 痞子 tile in the set of the tail's side.
+// The turned tile lies raised over the tail stack with the face of the first
+// 痞子 tile in the set of the tail's side. It is an image of its own when one
+// that left the wall is still free after the discards: the tail keeps its
+// back, the next kong supplement draws the tail and the face stays on the
+// table. The 136 images hold every tile once, so when the seats and the
+// discards have taken all that left the wall, no discard is given up for it:
+// the tail's own image is turned, as the wall's last tile.
 void showTurnedTile(link::Client& c, const RestoredWall& wall) {
     TableState& t = c.table;
     const int tail = wall.tail;
-    ui::Control* x = tileControl(c, tail);
-    if (!x || std::find(wall.taken.begin(), wall.taken.end(), tail) != wall.taken.end()) {
+    const ui::Control* under = tileControl(c, tail);
+    if (!under || std::find(wall.taken.begin(), wall.taken.end(), tail) != wall.taken.end()) {
         c.log("restore: no wall tile left to turn");
         return;
     }
@@ -366,11 +371,19 @@ void showTurnedTile(link::Client& c, const RestoredWall& wall) {
         c.log("restore: turned tile code " + std::to_string(t.piziTile1) + " not shown");
         return;
     }
-    x->move(x->left(), x->top() - TurnedTileRaise[side], TurnedTileSizes[side].w * c.link.scaleX,
+    int img = takeImage(c);
+    if (img < 0) {
+        c.log("restore: every image that left the wall is laid; the tail itself is turned");
+        img = tail;
+    }
+    ui::Control* x = tileControl(c, img);
+    if (!x) return;
+    x->move(under->left(), under->top() - TurnedTileRaise[side], TurnedTileSizes[side].w * c.link.scaleX,
             TurnedTileSizes[side].h * c.link.scaleY);
-    setTileImage(c, tail, tilePicture(side, code));
+    setTileImage(c, img, tilePicture(side, code));
     x->bringToFront();
-    t.indicatorImg = tail;
+    x->setVisible(true);
+    t.indicatorImg = img;
 }
 
 void layDiscards(link::Client& c) {
@@ -454,8 +467,10 @@ void finishRestore(link::Client& c) {
     const RestoredWall wall =
         restoredWall(t.restoreOrigin, t.restoreFrontCount, backTilesFor(c, t.restoreBackCount, t.restoreFrontCount));
     showRemainingWall(c, wall);
-    showTurnedTile(c, wall);
+    // The discards first: each is a tile the table must show, the turned
+    // tile's own image only where one is left.
     layDiscards(c);
+    showTurnedTile(c, wall);
     t.wallHead = wall.head;
     t.wallTail = wall.tail;
     // Every restored discard lies in its row: none is waiting for the next

@@ -166,8 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"TableStatusQuitMaskAccepted", CmdTableStatus, [](W& m) { m[15] = 1, m[6] = 0x0B; }, nullptr},
         FieldCase{"RestoreTooManyDiscards", CmdRestorePlayer, [](W& m) { m[7] = 25; }, "discard count = 25"},
         FieldCase{"RestoreFrontCountPastWall", CmdRestorePlayer, [](W& m) { m[11] = 136; }, "front count = 136"},
-        FieldCase{"RestoreBadPairTile", CmdRestorePlayer, [](W& m) { m[16 + 2 * 23 + 1] = 0x1F; },
+        FieldCase{"RestoreBadPairTile", CmdRestorePlayer, [](W& m) { m[16 + 2 * 23] = 0x10, m[17 + 2 * 23] = 0x1F; },
                   "restored tile 23 = 31"},
+        // A laid pair must name a tile; a pair of another kind is skipped unread.
+        FieldCase{"RestoreExposedPairWithoutTile", CmdRestorePlayer, [](W& m) { m[16] = 0x2F, m[17] = 0; },
+                  "restored tile 0 = 0"},
+        FieldCase{"RestoreSkippedPairNotRead", CmdRestorePlayer, [](W& m) { m[16] = 0x35, m[17] = 0xEE; }, nullptr},
         FieldCase{"RestoreHandBadTurnedTile", CmdRestoreHand, [](W& m) { m[15] = 0x1A; }, "turned tile = 26"},
         FieldCase{"RestoreHandDiceSumsNotChecked", CmdRestoreHand, [](W& m) { m[9] = 200, m[11] = 255; }, nullptr},
         FieldCase{"RestoreHandNoWild", CmdRestoreHand, [](W& m) { m[13] = 0; }, nullptr},

@@ -239,9 +239,19 @@ TEST_F(TableRestore, SeatsAreLaidInTheClaimsSlotsWithUniqueImagesAndTheOwnHandFa
         if (!taken.count(img) && tile(img).visible()) ++shownAsWall;
     }
     EXPECT_EQ(shownAsWall, 136 - 73);
-    // The turned tile lies on the tail stack with the face of the first 痞子.
-    EXPECT_EQ(t.indicatorImg, wall.tail);
-    EXPECT_EQ(picture(wall.tail), table::tilePicture(wall.tail / 34, Tiao(8)));
+    // The turned tile is an image of its own from the free ones, laid raised
+    // over the tail stack with the face of the first 痞子; the tail keeps its
+    // back at its place.
+    const int turned = t.indicatorImg;
+    EXPECT_NE(turned, wall.tail);
+    EXPECT_TRUE(taken.count(turned)) << turned;
+    EXPECT_EQ(std::count(held.begin(), held.end(), turned), 0);
+    EXPECT_EQ(picture(turned), table::tilePicture(wall.tail / 34, Tiao(8)));
+    EXPECT_TRUE(tile(turned).visible());
+    EXPECT_EQ(tile(turned).left(), tile(wall.tail).left());
+    EXPECT_EQ(tile(turned).top(), tile(wall.tail).top() - 20);  // the tail lies on side 1
+    EXPECT_EQ(picture(wall.tail), table::lyingBack(wall.tail / 34));
+    EXPECT_TRUE(tile(wall.tail).visible());
     // Nothing is pending: the next draw lays no discard again.
     EXPECT_EQ(t.curTileImg, -1);
     EXPECT_EQ(t.lastDiscardView, 4);
@@ -250,6 +260,28 @@ TEST_F(TableRestore, SeatsAreLaidInTheClaimsSlotsWithUniqueImagesAndTheOwnHandFa
 
 // The client comes back into a running hand: it is in a game again, so the
 // hall hears so and the receive watchdog runs.
+// A kong supplement after the restore draws the tail, not the turned tile:
+// its face stays on the table, over the stack the tail left.
+TEST_F(TableRestore, AKongSupplementAfterTheRestoreLeavesTheTurnedTileOnTheTable) {
+    header();
+    ASSERT_FALSE(receive(restoreSeat(1, 0, 60, 3, {}, std::vector<int>(13, Wan(9)))));
+    for (SeatBit s : {4, 8, 2}) ASSERT_FALSE(receive(restoreSeat(s, 0, 60, 3, {}, std::vector<int>(13, Tong(1)))));
+    const auto& t = client->table;
+    ASSERT_TRUE(t.restoreDone);
+    const int tail = t.wallTail;
+    const int turned = t.indicatorImg;
+    ASSERT_NE(turned, tail);
+    client->table.drawFromHead = false;  // as a kong leaves it
+    WireMessage draw = message(CmdDrawTile, 1);
+    setValue(draw, 3, Tiao(2));
+    ASSERT_FALSE(receive(draw));
+    const auto& own = rec(0).slots[static_cast<std::size_t>(rec(0).firstConcealed + rec(0).concealedCount - 1)];
+    EXPECT_EQ(own.img, tail);
+    EXPECT_EQ(t.indicatorImg, turned);
+    EXPECT_TRUE(tile(turned).visible());
+    EXPECT_EQ(picture(turned), table::tilePicture(tail / 34, Tiao(8)));
+}
+
 TEST_F(TableRestore, ARestoredHandIsAHandInGame) {
     client->link.inGame = false;
     header();

@@ -107,6 +107,15 @@ TEST_F(ClientFixture, ConnectionModeOtherThanDirectOrProxyConnectsNothing) {
     EXPECT_FALSE(client->timerBong->enabled());
 }
 
+// A hall passes its stored proxy settings with a direct connection too; the
+// client never reads them then, so they cannot stop it.
+TEST_F(ClientFixture, StoredProxyCredentialsDoNotStopADirectStart) {
+    ASSERT_FALSE(start("zhang$pw$127.0.0.1$9000$房间$0$$0$代理$$0$$$0$0$"));
+    EXPECT_EQ(sim.socket.lastHost, "127.0.0.1");
+    EXPECT_EQ(sim.socket.lastPort, 9000);
+    EXPECT_TRUE(client->timerBong->enabled());
+}
+
 TEST_F(ClientFixture, MissingSoundDeviceSwitchesSoundOffAndStartsAnyway) {
     sim.sound.available = false;
     ASSERT_FALSE(start("a$b$h$1$"));

@@ -99,8 +99,38 @@ TEST_F(LaunchLineTest, CredentialsAreMeasuredInWireBytes) {
     EXPECT_EQ(parse("a$" + std::string(228, 'x') + "$h$1$").error, LaunchError::None);
     EXPECT_EQ(parse("a$" + std::string(229, 'x') + "$h$1$").error, LaunchError::PasswordTooLong);
     EXPECT_EQ(parse("a😀$p$h$1$").error, LaunchError::LoginNotGbk);
-    EXPECT_EQ(parse("a$p$h$1$r$5$ph$1$" + std::string(256, 'u') + "$pp$").error, LaunchError::ProxyCredentialTooLong);
-    EXPECT_EQ(parse("a$p$h$1$r$5$ph$1$用户$pp$").error, LaunchError::ProxyCredentialNotSingleByte);
+}
+
+// The proxy's user and password are used only in proxy mode (5), where each
+// goes out as one byte per character after a one-byte length; a direct
+// connection never reads them, so nothing in them stops its start-up.
+TEST_F(LaunchLineTest, ProxyCredentialsCountOnlyInProxyModeAndInCharacters) {
+    std::string han255;
+    for (int i = 0; i < 255; ++i) han255 += "代";
+    const struct {
+        const char* mode;
+        std::string user, password;
+        LaunchError error;
+        int field;
+    } cases[] = {
+        {"5", std::string(255, 'u'), "pp", LaunchError::None, 0},
+        {"5", std::string(256, 'u'), "pp", LaunchError::ProxyCredentialTooLong, 9},
+        {"5", "pu", std::string(256, 'p'), LaunchError::ProxyCredentialTooLong, 10},
+        {"5", han255, "pp", LaunchError::None, 0},
+        {"5", han255 + "代", "pp", LaunchError::ProxyCredentialTooLong, 9},
+        {"5", "代理", "密码", LaunchError::None, 0},
+        {"0", "代理", "", LaunchError::None, 0},
+        {"0", std::string(256, 'u'), std::string(300, 'p'), LaunchError::None, 0},
+        {"3", han255 + "代", "", LaunchError::None, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string line = std::string("a$p$h$1$r$") + c.mode + "$ph$1$" + c.user + "$" + c.password + "$";
+        const auto r = parse(line);
+        EXPECT_EQ(r.error, c.error) << c.mode << " " << c.user.size() << " " << c.password.size();
+        if (c.error != LaunchError::None) {
+            EXPECT_EQ(r.badField, c.field) << c.mode;
+        }
+    }
 }
 
 TEST_F(LaunchLineTest, LoginMessageLayout) {

@@ -2,6 +2,7 @@
 #include "dispatch/dispatch_fixture.h"
 #include "link/hall_window.h"
 #include "link/leave.h"
+#include "shell/exit_dialogs.h"
 
 namespace mj::test {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(LeaveTest, LeaveNowDuringTheLeavePauseDoesNotLeaveTwice) {
         client->mainForm.onWindowMessage(link::HallLeaveNow, 0, 0, false);
         nestedReplies = sim.hall.count(link::HallIdle) - before;
     });
-    link::leaveByExitDialog(*client);
+    shell::exitDialogLeave(*client);
     EXPECT_EQ(nestedReplies, 1);
     int leaves = 0;
     for (const auto& m : sim.socket.sentMessages()) leaves += m[3] == 16 ? 1 : 0;
@@ -133,7 +134,7 @@ TEST_F(LeaveTest, LeaveNowDuringTheLeavePauseDoesNotLeaveTwice) {
 TEST_F(LeaveTest, ExitDialogEndsTheClientWhenTheHallIsGone) {
     sim.hall.windows.clear();
     try {
-        link::leaveByExitDialog(*client);
+        shell::exitDialogLeave(*client);
         FAIL() << "the client should have ended";
     } catch (const platform::ProcessEnded&) {}
     EXPECT_EQ(sim.socket.state(), platform::SocketState::Closed);

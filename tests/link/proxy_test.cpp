@@ -219,6 +219,19 @@ TEST_F(ProxyLinkTest, SuccessSendsTheLoginAndHandsTheRestToTheGame) {
     EXPECT_EQ(dispatched, std::vector<int>{33});
 }
 
+// A character that takes two bytes in the code page goes as one 0 byte, so the
+// lengths count characters; the proxy then judges the credentials.
+TEST_F(ProxyLinkTest, TwoByteCharactersOfTheCredentialsGoAsZero) {
+    sim.clock.post([this] { sim.socket.acceptConnection(); });
+    ASSERT_FALSE(start("zhang$pw$10.0.0.5$443$Room$5$127.0.0.1$1080$代a$密码b$0$$$0$0$"));
+    sim.socket.deliver(Bytes{5, 2});
+    EXPECT_EQ(sentBytes(), cat({Greeting, Bytes{1, 2, 0, 'a', 3, 0, 0, 'b'}}));
+    sim.socket.deliver(Bytes{1, 1});
+    ASSERT_EQ(sim.process.boxes.size(), 1u);
+    EXPECT_EQ(sim.process.boxes[0].text, "代理服务器用户验证失败！");
+    EXPECT_EQ(sim.socket.state(), platform::SocketState::Closed);
+}
+
 TEST_F(ProxyLinkTest, RefusalsShowTheirTextAndCloseTheSocket) {
     struct Case {
         std::vector<Bytes> replies;
