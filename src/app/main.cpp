@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "link/client.h"
+#include "shell/shell_windows.h"
 #include "platform/win32/win32_forms.h"
 #include "platform/win32/win32_picture_decoder.h"
 #include "platform/win32/win32_platform.h"
@@ -31,10 +32,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         client.trapped("window event", [&e] { std::rethrow_exception(e); });
     };
     host.onFormChanged = [&components](const mj::ui::Form& form) { components.formChanged(form); };
-    host.attach(client.mainForm);
-    host.attach(*client.results.score);
-    host.attach(*client.results.hero);
-    client.shell.windowHost = &host;
+    mj::shell::setWindowHost(client, host);
     client.formLoad();
     return clock.runMessageLoop();
 }

@@ -37,6 +37,13 @@ ShellWindows& shellWindows(link::Client& c) {
     return *c.shell.windows;
 }
 
+void setWindowHost(link::Client& c, platform::WindowHost& host) {
+    c.shell.windowHost = &host;
+    for (ui::Form* f : {&c.mainForm, c.results.score.get(), c.results.hero.get(), &c.frmZhahu}) {
+        if (f) host.attach(*f);
+    }
+}
+
 void giveToWindowHost(link::Client& c, ui::Form& f) {
     if (c.shell.windowHost) c.shell.windowHost->attach(f);
 }

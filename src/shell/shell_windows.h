@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/clock.h"
+#include "platform/window_host.h"
 #include "shell/lazy_form.h"
 
 namespace mj::link {
@@ -27,6 +28,11 @@ struct ShellWindows {
 };
 
 [[nodiscard]] ShellWindows& shellWindows(link::Client& c);
+
+// Hands the client the host that gives its forms their windows, and gives it
+// at once the windows the client makes with itself: the main window, the two
+// result boards and the not-enough-fan notice. Call before start-up.
+void setWindowHost(link::Client& c, platform::WindowHost& host);
 
 // A pop-up made after start-up gets its window from the window host, and
 // gives it back before it is destroyed; without a host (most tests) neither
