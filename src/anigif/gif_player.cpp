@@ -2,6 +2,7 @@
 #include "anigif/gif_player.h"
 
 #include <cmath>
+#include <exception>
 #include <utility>
 
 namespace mj::anigif {
@@ -108,11 +109,31 @@ void GifPlayer::mouseUp(std::int16_t button, std::int16_t shift, float x, float 
 
 void GifPlayer::tick() {
     timer_->setEnabled(false);
-    gif_.timerFired();
-    present();
+    try {
+        gif_.timerFired();
+        present();
+    } catch (const std::exception& e) {
+        return stopAfterError(e.what());
+    } catch (...) {
+        return stopAfterError("unknown error");
+    }
     // Raised after the component has been cleared, so a listener that looks at
     // it, or loads the next picture, sees the finished state.
     if (std::exchange(loopsEnded_, false) && onLoopsEnded) onLoopsEnded();
+}
+
+void GifPlayer::stopAfterError(std::string_view what) {
+    timer_->setEnabled(false);
+    loopsEnded_ = false;
+    try {
+        gif_.setAnimatedGif(std::nullopt);
+        repaint_ = false;
+        view_.setPicture(nullptr);
+    } catch (...) {
+        // Stopped already: the tick is off and the control holds nothing more to play.
+    }
+    timer_->setEnabled(false);
+    if (onError) onError(what);
 }
 
 void GifPlayer::present() {

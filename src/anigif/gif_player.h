@@ -46,6 +46,10 @@ public:
 
     // Raised once when a finite animation has played its passes and cleared itself.
     std::function<void()> onLoopsEnded;
+    // The control traps its own errors: a tick that fails stops and clears
+    // the animation (so a caller waiting for its end sees it stopped) and is
+    // reported here.
+    std::function<void(std::string_view what)> onError;
     // The mouse over the shown picture (an empty control lets it through to
     // what lies behind): the button and shift state as the window gives them,
     // the position in the container's units (twips on a form, pixels in a
@@ -87,6 +91,7 @@ private:
     // Runs after each call into the control, as the control must not be called
     // back from inside its own requests.
     void present();
+    void stopAfterError(std::string_view what);
     double unitsPerPixel() const;
 
     ui::Component& view_;

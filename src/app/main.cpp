@@ -27,6 +27,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Platform platform{clock, socket, process, codec, ini, files, hall, sound, resources, pictures, components};
 
     mj::link::Client client(platform);
+    clock.onTimerError = [&client](const std::exception_ptr& e) {
+        client.trapped("timer", [&e] { std::rethrow_exception(e); });
+    };
     win32::FormHost host;
     host.onHandlerError = [&client](const std::exception_ptr& e) {
         client.trapped("window event", [&e] { std::rethrow_exception(e); });

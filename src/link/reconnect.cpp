@@ -105,7 +105,9 @@ void stopReconnect(Client& c) {
 }
 
 void installReconnect(Client& c) {
-    c.reconnect.countdownTimer = c.p.clock.createTimer(CountdownInterval, [&c] { countdownTick(c.reconnect); });
+    // Neither the countdown nor the attempts trap errors of their own.
+    c.reconnect.countdownTimer = c.p.clock.createTimer(
+        CountdownInterval, [&c] { c.trapped("reconnect countdown", [&c] { countdownTick(c.reconnect); }); });
     c.reconnect.attemptTimer =
         c.p.clock.createTimer(AttemptInterval, [&c] { c.trapped("reconnect", [&c] { attemptTick(c); }); });
 }

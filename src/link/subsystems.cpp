@@ -5,6 +5,8 @@
 // constructor installs of each subsystem.
 #include "link/subsystems.h"
 
+#include <string>
+
 #include "claims/action_display.h"
 #include "claims/claim_choices.h"
 #include "claims/tile_input.h"
@@ -37,8 +39,12 @@ void installSubsystems(Client& client) {
     shell::installShell(client);
     props::installProps(client);
     video::installVideo(client);
-    if (auto* view = client.mainForm.findAs<ui::Component>("bombPlayer"))
+    if (auto* view = client.mainForm.findAs<ui::Component>("bombPlayer")) {
         client.bombPlayer = std::make_unique<anigif::GifPlayer>(client.p.clock, *view);
+        client.bombPlayer->onError = [&client](std::string_view what) {
+            client.log("wild animation stopped: " + std::string(what));
+        };
+    }
     client.mainForm.onWindowMessage = [&client](std::uint32_t msg, std::uintptr_t w, std::intptr_t l, bool sent) {
         return mainWindowProc(client, msg, w, l, sent);
     };

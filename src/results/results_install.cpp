@@ -253,11 +253,11 @@ void installResults(Client& c) {
     clearHandHistory(c);
     c.results.handOffGuard = c.p.clock.createTimer(HandOffLimit, [&c] {
         c.results.handOffGuard->setEnabled(false);
-        if (!c.results.settlementDue && c.props.drawWithBoxes == 0) return;
-        c.log("hand result: the props plug-in did not show it; shown by the client");
-        // Its announcement belongs to this hand; a later hand waits for its own.
-        c.props.scoreInfoReady = false;
         c.trapped("hand result", [&c] {
+            if (!c.results.settlementDue && c.props.drawWithBoxes == 0) return;
+            c.log("hand result: the props plug-in did not show it; shown by the client");
+            // Its announcement belongs to this hand; a later hand waits for its own.
+            c.props.scoreInfoReady = false;
             runHandResult(c);
             if (c.props.loaded()) c.props.propDll->initShowNext(false);
         });

@@ -79,7 +79,9 @@ void seatChangeNavigateError(link::Client& c) {
 }
 
 void installBrowsers(link::Client& c) {
-    c.shell.timerShuffle = c.p.clock.createTimer(platform::Millis(1000), [&c] { shuffleTick(c); });
+    // The seat-change tick has no trap of its own: an error takes the fatal path.
+    c.shell.timerShuffle =
+        c.p.clock.createTimer(platform::Millis(1000), [&c] { c.trapped("seat change", [&c] { shuffleTick(c); }); });
     c.shell.shufflePos = 0;
     auto& d = c.dispatch;
     if (!d.banner) d.banner = c.p.components.createBrowser();

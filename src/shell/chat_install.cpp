@@ -13,6 +13,7 @@ void showSpeakBubble(link::Client& c, int view, const std::string& phrase) {
     auto& box = chatWindows(c).bubbles[static_cast<std::size_t>(view)];
     if (!box) {
         box = std::make_unique<SpeakBox>(c.p.clock, c.mainForm, c.link.scaleX, c.link.scaleY, view);
+        box->onError = [&c](std::string_view what) { c.log("speech bubble fade: " + std::string(what)); };
         giveToWindowHost(c, box->form);
     }
     box->showMe(view, phrase, BubblePeak, BubbleFadeIn, BubbleFadeOut, BubbleHold);

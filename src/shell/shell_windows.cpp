@@ -21,9 +21,11 @@ ShellWindows::ShellWindows(link::Client& c)
       frmOtherExit("frmOtherExit", [&c](ui::Form& f) { loadOtherExit(c, f); }),
       vosSet("VosSet", [&c](ui::Form& f) { loadSettingsDialog(c, f); }),
       information("Information", [&c](ui::Form& f) { loadPlayerCard(c, f); }) {
-    reaper = c.p.clock.createTimer(ReapDelay, [this] {
+    reaper = c.p.clock.createTimer(ReapDelay, [this, &c] {
         reaper->setEnabled(false);
-        for (LazyForm* f : {&frmExit, &frmOtherExit, &vosSet, &information}) f->collect();
+        c.ignoringErrors("window reaper", [this] {
+            for (LazyForm* f : {&frmExit, &frmOtherExit, &vosSet, &information}) f->collect();
+        });
     });
     for (LazyForm* f : {&frmExit, &frmOtherExit, &vosSet, &information}) {
         f->onMade = [&c](ui::Form& form) { giveToWindowHost(c, form); };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 
 namespace mj::shell {
 namespace {
@@ -142,7 +143,17 @@ SpeakBox::SpeakBox(platform::Clock& clock, const ui::Form& mainForm, double scal
     else
         form.move(main_.left() + s.left * scaleX_, -form.height());
 
-    tmrFadeIn = clock.createTimer(FadeTick, [this] { fadeStep(); });
+    // The bubble's procedures ignore errors: a failed fade step is dropped
+    // and the next tick goes on.
+    tmrFadeIn = clock.createTimer(FadeTick, [this] {
+        try {
+            fadeStep();
+        } catch (const std::exception& e) {
+            if (onError) onError(e.what());
+        } catch (...) {
+            if (onError) onError("unknown error");
+        }
+    });
     tmrFadeIn->setEnabled(false);
     form.setTopmost(true);
     form.setVisible(true);

@@ -2,8 +2,10 @@
 // view that shows a received quick phrase beside the sender's seat and fades.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -50,6 +52,8 @@ public:
     ui::Form form{"frmSpeakBox"};
     ui::Label* labPhrase = nullptr;
     std::unique_ptr<platform::Timer> tmrFadeIn;
+    // A fade step that failed, for the log; the fade goes on.
+    std::function<void(std::string_view what)> onError;
     int peakAlpha = 0, fadeIn = 0, fadeOut = 0, showTime = 0, fadeCounter = 0;
 
 private:

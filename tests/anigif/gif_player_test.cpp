@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
+#include <vector>
 #include <string>
 
 #include "anigif/gif_builder.h"
@@ -245,6 +247,33 @@ TEST_F(GifPlayerTest, EraseStopsTheAnimationAndLeavesNothingShown) {
         EXPECT_EQ(shown(), None);
         EXPECT_EQ(loopsEnded, c.at > PassEnd ? 1 : 0);
     }
+}
+
+// The control traps its own errors: a tick that fails (here the window's
+// repaint) stops and clears the animation, so a caller waiting for its end
+// sees it stopped, and nothing leaves the timer.
+TEST(GifPlayerErrors, AFailingTickStopsTheAnimationInsideTheControl) {
+    WatchedClock clock;
+    ui::Form form{"MainForm"};
+    auto& table = form.add<ui::PictureBox>("Pic1", -1);
+    auto& view = table.add<ui::Component>("animatedGif", "bombPlayer", -1);
+    view.move(0, 0, 4, 2);
+    GifPlayer player(clock, view);
+    std::vector<std::string> errors;
+    player.onError = [&](std::string_view what) { errors.emplace_back(what); };
+    ASSERT_TRUE(player.loadAnimatedGifArray(threeFrames()));
+    player.setLoops(1);
+    bool failing = true;
+    form.onChanged = [&] {
+        if (failing) throw std::runtime_error("repaint failed");
+    };
+    EXPECT_NO_THROW(clock.sim.advance(FirstTick));
+    failing = false;
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "repaint failed");
+    EXPECT_EQ(player.action(), 0);
+    EXPECT_FALSE(clock.anyRunning());
+    EXPECT_FALSE(view.picture());
 }
 
 TEST_F(GifPlayerTest, ABadPictureLeavesTheControlEmpty) {

@@ -89,6 +89,33 @@ TEST(Win32Clock, TimersFireWhilePumpingButNeverNested) {
     EXPECT_EQ(maxDepth, 1);
 }
 
+// No error crosses the timer's window procedure: it goes to the handler the
+// client gives (its one exit path), and the timer is not left stuck.
+TEST(Win32Clock, AnErrorInATimerGoesToItsHandlerAndTheTimerFiresAgain) {
+    Win32Clock clock;
+    int ticks = 0;
+    std::vector<std::string> errors;
+    clock.onTimerError = [&](const std::exception_ptr& e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            errors.emplace_back(x.what());
+        }
+    };
+    auto timer = clock.createTimer(Millis(10), [&] {
+        ++ticks;
+        throw std::runtime_error("tick " + std::to_string(ticks));
+    });
+    timer->setEnabled(true);
+    const auto until = clock.monotonic() + Millis(2000);
+    while (ticks < 2 && clock.monotonic() < until) clock.pumpEvents(Millis(10));
+    timer.reset();
+    ASSERT_GE(ticks, 2);
+    ASSERT_EQ(errors.size(), static_cast<std::size_t>(ticks));
+    EXPECT_EQ(errors[0], "tick 1");
+    EXPECT_EQ(errors[1], "tick 2");
+}
+
 TEST(Win32Socket, ConnectsSendsReceivesAndSeesThePeerClose) {
     WSADATA wd;
     WSAStartup(MAKEWORD(2, 2), &wd);

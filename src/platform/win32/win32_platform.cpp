@@ -78,10 +78,15 @@ public:
     void fire() {
         // A callback that pumps messages must not see its own timer again.
         if (running_ || !enabled_) return;
-        running_ = true;
+        struct Running {
+            bool& flag;
+            explicit Running(bool& f) : flag(f) { flag = true; }
+            ~Running() { flag = false; }
+            Running(const Running&) = delete;
+            Running& operator=(const Running&) = delete;
+        } running(running_);
         auto fn = onTick_;
         fn();
-        running_ = false;
     }
 
 private:
@@ -101,7 +106,11 @@ LRESULT CALLBACK Win32Clock::timerWndProc(HWND h, UINT msg, WPARAM w, LPARAM l) 
         auto* self = reinterpret_cast<Win32Clock*>(GetWindowLongPtrW(h, GWLP_USERDATA));
         if (self) {
             auto it = self->timers_.find(static_cast<UINT_PTR>(w));
-            if (it != self->timers_.end()) it->second->fire();
+            try {
+                if (it != self->timers_.end()) it->second->fire();
+            } catch (...) {
+                if (self->onTimerError) self->onTimerError(std::current_exception());
+            }
         }
         return 0;
     }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,10 @@ public:
 
     // Runs the message loop until WM_QUIT; returns its exit code.
     int runMessageLoop();
+    // No exception crosses the timer's window procedure: one that a timer's
+    // handler lets through is handed here (the client's one exit path);
+    // without a handler it is dropped. The timer goes on.
+    std::function<void(std::exception_ptr)> onTimerError;
 
 private:
     friend class Win32Timer;
