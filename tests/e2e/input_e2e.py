@@ -309,6 +309,42 @@ class Changed(Effect):
         return None if now != self.pixels else f"the pixels at {self.box} did not change"
 
 
+class NoticeOverMain(Effect):
+    """A window of its own, shown, `size` pixels large, lies at the centre of
+    the main window (the not-enough-fan notice has no title: found by place)."""
+
+    def __init__(self, size):
+        self.size = size
+
+    def check(self, run):
+        windows, _ = run.player.state(MAIN)
+        shown, rect, handle = windows.get(MAIN, (False, None, None))
+        if not rect:
+            return "no main window"
+        cx, cy = (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+        at = f"@{cx},{cy}"
+        over = run.player.state(at)[0].get(at, (False, None, None))
+        if not over[0] or not over[1] or over[2] == handle:
+            return "no window of its own over the centre of the table"
+        w, h = over[1][2] - over[1][0], over[1][3] - over[1][1]
+        if abs(w - self.size[0]) > 2 or abs(h - self.size[1]) > 2:
+            return f"the window over the table is {w}x{h}, not {self.size[0]}x{self.size[1]}"
+        return None
+
+
+def close_notice(player):
+    """The notice's close box, in its top right corner."""
+    windows, _ = player.state(MAIN)
+    rect = windows[MAIN][1]
+    cx, cy = (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+    over = player.state(f"@{cx},{cy}")[0][f"@{cx},{cy}"]
+    if over[1]:
+        player.xdo("mousemove", over[1][0] + 340, over[1][1] + 8)
+        time.sleep(0.15)
+        player.xdo("click", 1)
+        time.sleep(0.3)
+
+
 class Case:
     def __init__(self, name, steps, effects, undo=None, xfail=None, wait=None):
         self.name, self.steps, self.effects, self.undo, self.xfail = name, steps, effects, undo, xfail
@@ -426,6 +462,10 @@ def stage_cases():
                  [NotSent(r"C>S cmd 7 "), Changed((518, 432, 34, 24))]),
             Case("kong_choice_picture", [p("click", (535, 511))], [Sent(r"C>S cmd 7 seat 1 v 64 0 0 8213\b")]),
         ],
+        # A win without enough fan: the notice shows in its own window
+        # (348 x 63) and nothing is sent; its close box takes it away.
+        "zhahu": [Case("hu_without_enough_fan", [p("click", CLAIM["hu"])],
+                       [NoticeOverMain((348, 63)), NotSent(r"C>S cmd 7 seat 1 v 128 ")], undo=[close_notice])],
         "hu": [Case("hu_button", [p("click", CLAIM["hu"])], [Sent(r"C>S cmd 7 seat 1 v 128 ")])],
         "pass": [Case("pass_button", [p("click", CLAIM["pass"])], [Sent(r"C>S cmd 7 seat 1 v 1 ")])],
         "settled": settled_cases(),
@@ -580,7 +620,8 @@ def wait_mark(path, mark, deadline, server):
     raise CaseFailed(f"no mark {mark!r} in time")
 
 
-STAGES = ["fresh", "video", "turn", "chi", "turn2", "rightpass", "peng", "gang", "kong", "hu", "pass", "settled", "reload", "leave"]
+STAGES = ["fresh", "video", "turn", "chi", "turn2", "rightpass", "peng", "gang", "kong", "zhahu", "hu", "pass",
+          "settled", "reload", "leave"]
 
 
 def run_case(args, procs):
