@@ -117,9 +117,10 @@ struct TableState {
 
     // The restore of a running hand in progress. The wall is laid out again
     // from the hand's origin (restoreOrigin, from the header's dice); the
-    // tiles the seats hold, the turned tile and the discards take images that
+    // tiles the seats hold, the discards and the turned tile take images that
     // are no longer in the remaining wall (restoreUsed), so no image is laid
-    // twice. restoreSeats holds the seat bits already laid in this series.
+    // twice; the turned tile falls back to the tail's own image when none is
+    // left. restoreSeats holds the seat bits already laid in this series.
     bool restoreOpen = false;
     int restoreSeats = 0;
     int restoreOrigin = 0;

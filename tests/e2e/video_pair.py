@@ -15,7 +15,7 @@ never for a fixed time:
      the relay and its pictures go (screenshot);
   5. tester leaves the table through the exit dialog: it logs out of the
      relay, the leave message reaches its server, and with no hall to go
-     back to (a blank hall title) it ends with 0.
+     back to (a blank hall title names none) it stays, idle.
 
 The two clients run in two Wine prefixes (one wineserver each), since a
 client refuses to start next to another instance of itself. The second
@@ -335,11 +335,12 @@ def run_case(args, procs, prefixes):
     if code != 0:
         raise CaseFailed(f"tester's scenario failed ({code})")
     log("tester's server saw the leave")
-    # A blank hall title: no hall to give the player back to, so the client ends.
-    code = a.proc.wait(deadline)
-    if code != 0:
-        raise CaseFailed(f"tester's client ended with {code} after leaving")
-    wait_line(errs["a"], r"^hall window gone; ending", deadline, a.name)
+    # A blank hall title names no hall: there is none to give the player back
+    # to, and that is no reason to end; the client stays, idle.
+    wait_line(errs["a"], r"^leave message sent", deadline, a.name, alive)
+    if not a.proc.running():
+        raise CaseFailed(f"tester's client ended with {a.proc.p.returncode} after leaving")
+    a.proc.stop()
 
     if not b.proc.running():
         raise CaseFailed(f"north's client ended with {b.proc.p.returncode}")
