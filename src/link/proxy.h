@@ -16,8 +16,9 @@ namespace mj::link {
 class Client;
 
 // Where the proxy is to connect us, with the credentials it may ask for. The
-// user name and password are the bytes sent on the wire (ANSI text; the launch
-// line has already refused anything longer than 255 bytes or not single-byte).
+// user name and password are the bytes sent on the wire, one per character
+// (a character that takes two bytes in the code page goes as 0; the launch
+// line has already refused more than 255 characters in proxy mode).
 struct Socks5Request {
     std::string targetHost;  // dotted IPv4 is sent as an address, anything else as a name
     std::uint16_t targetPort = 0;
