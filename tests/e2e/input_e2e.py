@@ -332,6 +332,32 @@ class NoticeOverMain(Effect):
         return None
 
 
+def notice_handle(player):
+    """The handle of the window of its own at the centre of the main window,
+    None when only the main window lies there."""
+    windows, _ = player.state(MAIN)
+    _, rect, main = windows[MAIN]
+    at = f"@{(rect[0] + rect[2]) // 2},{(rect[1] + rect[3]) // 2}"
+    handle = player.state(at)[0][at][2]
+    return handle if handle != main else None
+
+
+def remember_notice(player):
+    player.notice = notice_handle(player)
+
+
+class NoticeHidden(Effect):
+    """The window remembered by `remember_notice` is no longer shown."""
+
+    def check(self, run):
+        handle = getattr(run.player, "notice", None)
+        if not handle:
+            return "no notice was found to watch"
+        name = f"#{handle}"
+        shown = run.player.state(name)[0].get(name, (False, None, None))[0]
+        return "the notice stays shown" if shown else None
+
+
 def close_notice(player):
     """The notice's close box, in its top right corner."""
     windows, _ = player.state(MAIN)
@@ -465,7 +491,11 @@ def stage_cases():
         # A win without enough fan: the notice shows in its own window
         # (348 x 63) and nothing is sent; its close box takes it away.
         "zhahu": [Case("hu_without_enough_fan", [p("click", CLAIM["hu"])],
-                       [NoticeOverMain((348, 63)), NotSent(r"C>S cmd 7 seat 1 v 128 ")], undo=[close_notice])],
+                       [NoticeOverMain((348, 63)), NotSent(r"C>S cmd 7 seat 1 v 128 ")], undo=[close_notice]),
+                  # Minimising takes the notice away with the main window.
+                  Case("minimise_hides_the_notice",
+                       [p("click", CLAIM["hu"]), remember_notice, p("click", TOOLBAR[4])],
+                       [Shown(MAIN, False), NoticeHidden()], undo=[p("restore")])],
         "hu": [Case("hu_button", [p("click", CLAIM["hu"])], [Sent(r"C>S cmd 7 seat 1 v 128 ")])],
         "pass": [Case("pass_button", [p("click", CLAIM["pass"])], [Sent(r"C>S cmd 7 seat 1 v 1 ")])],
         "settled": settled_cases(),
