@@ -101,6 +101,7 @@ bool initGameDll(Client& c) {
             bank->setVisible(true);
             bank->bringToFront();
         }
+        c.shell.keyPreview = true;
         s.randomState = static_cast<std::uint32_t>(c.p.clock.monotonic().count()) | 1U;
         if (s.pluginFaulted) {
             s.propGameDllState = PropStateUnused;

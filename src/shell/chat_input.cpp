@@ -67,9 +67,11 @@ void sendChatBox(link::Client& c) {
     const bool privateLine = at != std::string::npos;
     const std::string out = filterChatText(privateLine ? withoutPrefix(text, at, prefix.size()) : text);
 
+    // No line: nothing left, nothing but the reply prefix, or (with no prefix
+    // set) nothing but blanks. The prefix ends in its one blank, which the
+    // trimming takes off.
     if (out.empty()) return;
-    if (privateLine && trimBlanks(out).empty()) return;
-    if (!prefix.empty() && trimBlanks(text) == trimBlanks(prefix)) return;
+    if (privateLine ? trimBlanks(out).empty() : trimBlanks(out) == trimBlanks(prefix)) return;
 
     if (privateLine) info.value[1] = static_cast<std::int16_t>(c.dispatch.replySeat);
     c.link.chatOut = chatLine(c, privateLine, out);

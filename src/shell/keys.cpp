@@ -2,6 +2,7 @@
 #include "shell/keys.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "link/client.h"
 #include "link/general.h"
@@ -26,9 +27,8 @@ void hideHuifu(link::Client& c) {
     if (c.shell.chatWindows) chatWindows(c).huifu.setVisible(false);
 }
 
-// F2 to F6 go to the props plug-in once, whichever control has the focus.
-void pluginKey(link::Client& c, int keyCode) {
-    if (keyCode > KeyF1 && keyCode <= KeyF6 && c.props.loaded()) c.props.propDll->setKeyDown(keyCode);
+void pluginHearsF1(link::Client& c) {
+    if (c.props.loaded()) c.props.propDll->setKeyDown(KeyF1);
 }
 
 // Alt then C opens the history. Esc leaves the sequence alone.
@@ -37,10 +37,7 @@ void altThenC(link::Client& c, int keyCode) {
 }
 
 void tableKeyDown(link::Client& c, int keyCode, bool fromPic2) {
-    if (keyCode == KeyF1)
-        bossKey(c);
-    else
-        pluginKey(c, keyCode);
+    if (keyCode == KeyF1) bossKey(c, BossKeyFrom::Table);
     if (keyCode == KeyEsc) {
         escapeOnTable(c, fromPic2);
         return;
@@ -48,20 +45,6 @@ void tableKeyDown(link::Client& c, int keyCode, bool fromPic2) {
     altThenC(c, keyCode);
     if (fromPic2) {
         if (ui::TextBox* box = chatBox(c)) box->setFocus();
-    }
-}
-
-void appendUtf8(std::string& out, int code) {
-    const auto u = static_cast<unsigned>(code);
-    if (u < 0x80) {
-        out += static_cast<char>(u);
-    } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
     }
 }
 
@@ -80,29 +63,65 @@ bool altThenCDone(link::Client& c, int keyCode) {
     return true;
 }
 
-void bossKey(link::Client& c) {
-    c.ignoringErrors("boss key", [&] {
-        if (c.props.loaded()) c.props.propDll->setKeyDown(KeyF1);
-        c.shell.bossKeyOn = true;
-        ShellWindows& w = shellWindows(c);
-        w.information.unload();
-        c.talk.setVisible(false);
-        hideHuifu(c);
-        hideIfLoaded(w.vosSet);
-        hideIfLoaded(w.frmExit);
-        hideBoards(c);
-        // Every decision from now until the window is back is answered at once.
-        c.link.countdownStart = 0;
-        c.mainForm.setWindowState(ui::Form::WindowState::Minimized);
-    });
+void bossKey(link::Client& c, BossKeyFrom from) {
+    ShellWindows& w = shellWindows(c);
+    // A failing step is skipped and the next one runs.
+    const auto step = [&c](const std::function<void()>& f) { c.ignoringErrors("boss key", f); };
+    // Hiding loads a window that is not loaded; unloading destroys it.
+    const auto hide = [&](LazyForm& f) { step([&f] { f.get().setVisible(false); }); };
+    const auto unload = [&](LazyForm& f) { step([&f] { f.unload(); }); };
+    const auto hideTalk = [&] { step([&c] { c.talk.setVisible(false); }); };
+    // Every decision from now until the window is back is answered at once.
+    const auto actAtOnce = [&] { step([&c] { c.link.countdownStart = 0; }); };
+
+    step([&c] { c.shell.bossKeyOn = true; });
+    switch (from) {
+    case BossKeyFrom::Window:
+        unload(w.information);
+        hideTalk();
+        step([&c] { hideHuifu(c); });
+        break;
+    case BossKeyFrom::ChatBox:
+    case BossKeyFrom::Table:
+        hide(w.information);
+        hideTalk();
+        hide(w.vosSet);
+        hide(w.frmExit);
+        step([&c] { hideBoards(c); });
+        actAtOnce();
+        if (from == BossKeyFrom::Table) step([&c] { pluginHearsF1(c); });
+        break;
+    case BossKeyFrom::MessageStrip:
+        unload(w.information);
+        hideTalk();
+        step([&c] { hideHuifu(c); });
+        hide(w.vosSet);
+        unload(w.frmExit);
+        step([&c] { hideBoards(c); });
+        actAtOnce();
+        step([&c] { pluginHearsF1(c); });
+        break;
+    }
+    step([&c] { c.mainForm.setWindowState(ui::Form::WindowState::Minimized); });
     c.minimizeHallWindow();
 }
 
+void formKeyDown(link::Client& c, int& keyCode, int) {
+    if (keyCode >= KeyF1 && keyCode <= KeyF6 && (keyCode == KeyF1 || !c.shell.chatHasFocus)) {
+        c.ignoringErrors("window key", [&] {
+            if (c.props.loaded()) c.props.propDll->setKeyDown(keyCode);
+        });
+    }
+    if (keyCode == KeyF1) bossKey(c, BossKeyFrom::Window);
+}
+
 void chatKeyDown(link::Client& c, int& keyCode, int) {
-    if (keyCode == KeyF1)
-        bossKey(c);
-    else
-        c.ignoringErrors("chat key", [&] { pluginKey(c, keyCode); });
+    if (keyCode >= KeyF1 && keyCode <= KeyF6) {
+        c.ignoringErrors("chat key", [&] {
+            if (c.props.loaded()) c.props.propDll->setKeyDown(keyCode);
+        });
+    }
+    if (keyCode == KeyF1) bossKey(c, BossKeyFrom::ChatBox);
 }
 
 void pic1KeyDown(link::Client& c, int& keyCode, int) { tableKeyDown(c, keyCode, false); }
@@ -114,23 +133,15 @@ void pic1KeyDownIgnoringErrors(link::Client& c, int& keyCode, int shift) {
 void pic2KeyDown(link::Client& c, int& keyCode, int) { tableKeyDown(c, keyCode, true); }
 
 void sysmsgKeyDown(link::Client& c, int& keyCode, int) {
-    if (keyCode == KeyF1)
-        bossKey(c);
-    else
-        pluginKey(c, keyCode);
+    if (keyCode == KeyF1) bossKey(c, BossKeyFrom::MessageStrip);
 }
 
 void pic1KeyPress(link::Client& c, int& keyAscii) {
     if (keyAscii == KeyEsc || c.mainForm.windowState() != ui::Form::WindowState::Normal) return;
     ui::TextBox* box = chatBox(c);
     if (!box) return;
-    // The character that moved the focus is the first of the line, not lost.
-    if (keyAscii >= ' ') {
-        std::string text = box->text();
-        appendUtf8(text, keyAscii);
-        box->setText(text);
-        keyAscii = 0;
-    }
+    // The character only moves the focus: it stays with the table and never
+    // reaches the box, so Alt then C leaves no "c" for the next Enter to send.
     box->setSelStart(static_cast<int>(link::utf8Chars(box->text()).size()));
     box->setFocus();
 }
@@ -199,27 +210,33 @@ void pic1MouseMove(link::Client& c, double x, double y) {
 }
 
 void installKeys(link::Client& c) {
+    // With the key preview on, the window's own handler hears each key first.
+    using KeyHandler = std::function<void(int&, int)>;
+    const auto previewed = [&c](KeyHandler own) -> KeyHandler {
+        return [&c, own = std::move(own)](int& key, int shift) {
+            if (c.shell.keyPreview) formKeyDown(c, key, shift);
+            own(key, shift);
+        };
+    };
     if (c.pic1) {
-        c.pic1->onKeyDown = [&c](int& key, int shift) { pic1KeyDownIgnoringErrors(c, key, shift); };
+        c.pic1->onKeyDown = previewed([&c](int& key, int shift) { pic1KeyDownIgnoringErrors(c, key, shift); });
         c.pic1->onClick = [&c] { tableClick(c); };
         c.pic1->onMouseMove = [&c](const ui::MouseEvent& e) { pic1MouseMove(c, e.x, e.y); };
         c.pic1->onKeyPress = [&c](int& key) { c.ignoringErrors("table key", [&] { pic1KeyPress(c, key); }); };
     }
     if (c.pic2) {
-        c.pic2->onKeyDown = [&c](int& key, int shift) {
-            c.ignoringErrors("table key", [&] { pic2KeyDown(c, key, shift); });
-        };
+        c.pic2->onKeyDown = previewed(
+            [&c](int& key, int shift) { c.ignoringErrors("table key", [&] { pic2KeyDown(c, key, shift); }); });
         c.pic2->onClick = [&c] { tableClick(c); };
     }
     for (ui::ListBox* strip : c.sysmsg) {
         if (!strip) continue;
-        strip->onKeyDown = [&c](int& key, int shift) { sysmsgKeyDown(c, key, shift); };
+        strip->onKeyDown = previewed([&c](int& key, int shift) { sysmsgKeyDown(c, key, shift); });
         strip->onClick = [&c] { sysmsgClick(c); };
     }
     if (ui::TextBox* box = chatBox(c)) {
-        box->onKeyDown = [&c](int& key, int shift) {
-            c.ignoringErrors("chat key", [&] { chatKeyDown(c, key, shift); });
-        };
+        box->onKeyDown =
+            previewed([&c](int& key, int shift) { c.ignoringErrors("chat key", [&] { chatKeyDown(c, key, shift); }); });
     }
 }
 

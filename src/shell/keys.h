@@ -15,9 +15,21 @@ inline constexpr int KeyF1 = 112, KeyF6 = 117, KeyEsc = 27, KeyAlt = 18, KeyC = 
 // between; any other key starts over); true when it completes.
 bool altThenCDone(link::Client& c, int keyCode);
 
-// Hides every side window, makes the client act at once for the player,
-// minimises the main window and the hall, tells the plug-in. Once per keystroke.
-void bossKey(link::Client& c);
+// Who pressed the boss key: each hides its own set of windows, and only the
+// window's own key handler (toolbar button 4 among its callers) leaves the
+// decision countdown, the settings, the exit dialog and the boards alone.
+enum class BossKeyFrom { Window, ChatBox, Table, MessageStrip };
+
+// Hides the side windows, makes the client act at once for the player (all
+// but the window's handler), minimises the main window and the hall; the
+// table's and the message strip's also tell the plug-in.
+void bossKey(link::Client& c, BossKeyFrom from);
+
+// The main window's own key handler: with the window's key preview on (the
+// props plug-in's loader turns it on) it hears every key of its controls
+// before their own handlers. F1 to F6 go to the plug-in (F2 to F6 only while
+// the chat box lacks the focus); F1 runs the window's boss key.
+void formKeyDown(link::Client& c, int& keyCode, int shift);
 
 // The key handlers of the controls; each runs the boss key itself for F1.
 void chatKeyDown(link::Client& c, int& keyCode, int shift);

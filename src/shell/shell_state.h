@@ -15,6 +15,9 @@ struct ShellWindows;
 
 struct ShellState {
     bool bossKeyOn = false;
+    // The main window hears its controls' keys before they do; the props
+    // plug-in's loader turns it on, and nothing turns it off.
+    bool keyPreview = false;
     // Both caption buttons show their normal picture.
     bool captionButtonsNormal = true;
     bool chatAllowed = true;

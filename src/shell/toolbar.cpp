@@ -60,7 +60,8 @@ void minimiseButton(link::Client& c) {
     c.talk.setVisible(false);
     hideIfLoaded(shellWindows(c).vosSet);
     if (c.shell.chatWindows) chatWindows(c).huifu.setVisible(false);
-    bossKey(c);
+    int key = KeyF1;
+    formKeyDown(c, key, 0);
 }
 
 }  // namespace

@@ -195,11 +195,14 @@ TEST_F(PropRequestsTest, ARequestActsOnTheTable) {
     }
     fake->keys.clear();
     for (const char* t : {"0", "1", "3", "4"}) queue(numbered(props::PropKindChatTarget, t));
-    queue(numbered(props::PropKindKey, "113"));
+    for (const char* key : {"113", "18", "67"}) queue(numbered(props::PropKindKey, key));
+    client->talk.setVisible(false);
     ASSERT_FALSE(run(Millis(50)));
     EXPECT_EQ(clicked, (std::vector<int>{1, 3}));
-    // The key is pressed on the table, which hands F2 on to the plug-in.
-    EXPECT_EQ(fake->keys, std::vector<int>{113});
+    // The keys are pressed on the table: Alt then C opens the chat history;
+    // the table's own handler hands no F2 back to the plug-in.
+    EXPECT_TRUE(client->talk.visible());
+    EXPECT_TRUE(fake->keys.empty());
 
     // A card request opens the card of views 0 to 3 only.
     const std::array<std::string, 4> nicks{"自己", "西家", "对家", "东家"};

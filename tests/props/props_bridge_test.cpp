@@ -61,9 +61,11 @@ TEST_F(PropsBridgeTest, WithoutTheLibraryTheClientRunsWithoutPropsSilently) {
     client->props.propSwitch = 1;
     sim.components.propsPlugin = [] { return std::make_unique<platform::sim::FakePropsPlugin>(); };
     const std::string line0 = strip(0);
+    EXPECT_FALSE(client->shell.keyPreview);
     ASSERT_FALSE(receive(profileWithProps(OwnSeat, "zhang")));
     EXPECT_EQ(client->props.propGameDllState, props::PropStateUnused);
     EXPECT_TRUE(sim.components.pluginPaths.empty()) << "nothing is loaded when the file is missing";
+    EXPECT_TRUE(client->shell.keyPreview) << "the loader's start turns the window's key preview on all the same";
     EXPECT_EQ(strip(0), line0) << "nothing is said";
     EXPECT_EQ(strip(1), "");
     // And stays so: the next profile does not try again.

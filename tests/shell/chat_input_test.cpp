@@ -111,6 +111,33 @@ TEST_F(ChatInput, BarePrefixSendsNothing) {
     }
 }
 
+// Blanks alone are no line: with no prefix the trimmed text is compared with
+// an empty one; a box holding the prefix without its blank is no line either.
+TEST_F(ChatInput, LineOfBlanksOrTheBarePrefixSendsNothing) {
+    const struct {
+        bool addressed;
+        std::string text;  // the whole box, when not addressed
+        bool sent;
+    } cases[] = {
+        {false, "    ", false}, {false, " ", false}, {true, "   ", false}, {false, "  a  ", true}, {true, " x ", true}};
+    for (const auto& k : cases) {
+        client->dispatch.replyPrefix.clear();
+        box->setText("");
+        if (k.addressed) shell::touClick(*client, 1);
+        type(k.text);
+        client->shell.chatAllowed = true;
+        press(13);
+        EXPECT_EQ(!sentChats().empty(), k.sent) << '[' << k.text << ']';
+    }
+    // The prefix without its trailing blank, typed with the mate addressed but
+    // not as the prefix itself: nothing goes out.
+    shell::touClick(*client, 1);
+    box->setText(" 你对阿明说:");
+    client->shell.chatAllowed = true;
+    press(13);
+    EXPECT_TRUE(sentChats().empty());
+}
+
 TEST_F(ChatInput, MateNameWithAFilteredWordStaysPrivate) {
     shell::touClick(*client, 3);
     type("你好色情");

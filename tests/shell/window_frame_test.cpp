@@ -75,10 +75,14 @@ TEST_F(WindowFrameTest, CaptionButtonPicturesShareOneFlag) {
 TEST_F(WindowFrameTest, CloseAsksAndMinimiseHides) {
     frame("ImgClose", 0).onClick();
     EXPECT_TRUE(windows().frmExit.shown());
+    client->link.countdownStart = 8;
     frame("ImgMin", 0).onClick();
     EXPECT_TRUE(client->shell.bossKeyOn);
     EXPECT_TRUE(minimized());
-    EXPECT_FALSE(windows().frmExit.shown());
+    // The minimise button is the toolbar's: the window's own boss key leaves
+    // the exit dialog and the decision time alone.
+    EXPECT_TRUE(windows().frmExit.shown());
+    EXPECT_EQ(client->link.countdownStart, 8);
 }
 
 TEST_F(WindowFrameTest, OnlyTheLeftButtonDragsTheWindow) {
