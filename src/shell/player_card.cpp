@@ -62,9 +62,9 @@ void showPlayerCard(link::Client& c, int view) {
     const auto& player = c.dispatch.player[static_cast<std::size_t>(view)];
     if (player.nickName.empty()) return;
     LazyForm& holder = shellWindows(c).information;
-    // The card follows the pointer from face to face; the same face again
-    // changes nothing.
-    if (holder.shown() && c.shell.cardView == view) return;
+    // The card opens only while hidden: from face to face it keeps the first
+    // player until the pointer crosses the table.
+    if (holder.shown()) return;
     ui::Form& card = holder.get();
     const ui::Form& m = c.mainForm;
     const ui::PictureBox& pic = *c.pic1;
@@ -94,7 +94,6 @@ void showPlayerCard(link::Client& c, int view) {
             columns += link::isSingleByteChar(c.p.codec, ch) ? 1 : 2;
         v->setWidth(std::max(ValueWidth, columns * ColumnWidth));
     }
-    c.shell.cardView = view;
     card.setVisible(true);
 }
 

@@ -38,8 +38,6 @@ struct ShellState {
     // system sounds, all sound, voice style), and the voice style itself.
     std::array<bool, 4> optionChanged{};
     bool dialectVoice = false;
-    // The view whose player the card shows.
-    int cardView = -1;
     // The seat-change caption's animation and its next caption.
     std::unique_ptr<platform::Timer> timerShuffle;
     int shufflePos = 0;

@@ -226,7 +226,8 @@ TEST_F(PropRequestsTest, ARequestActsOnTheTable) {
 }
 
 // The plug-in's card request opens the real card, with that seat's player,
-// and moves it on to another seat; no handler of a face is involved.
+// and, while it shows, a request for another seat changes nothing; no handler
+// of a face is involved.
 TEST_F(PropRequestsTest, ThePlayerCardRequestOpensTheCard) {
     client->dispatch.player[1].nickName = "西家";
     client->dispatch.player[3].nickName = "东家";
@@ -240,6 +241,12 @@ TEST_F(PropRequestsTest, ThePlayerCardRequestOpensTheCard) {
     EXPECT_EQ(card.get().find("Inf", 0)->caption(), "东家");
     EXPECT_EQ(card.get().find("Inf", 1)->caption(), "男");
     const double leftOfEast = card.get().left();
+    queue(numbered(props::PropKindPlayerCard, "1"));
+    ASSERT_FALSE(run(Millis(50)));
+    EXPECT_EQ(card.get().find("Inf", 0)->caption(), "东家");
+    EXPECT_DOUBLE_EQ(card.get().left(), leftOfEast) << "still beside the right seat";
+    // Once hidden, the next request opens the other seat's card.
+    card.get().setVisible(false);
     queue(numbered(props::PropKindPlayerCard, "1"));
     ASSERT_FALSE(run(Millis(50)));
     EXPECT_EQ(card.get().find("Inf", 0)->caption(), "西家");

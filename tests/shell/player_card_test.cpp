@@ -41,16 +41,26 @@ TEST_F(PlayerCardTest, ShowsTheSeatsRecordBesideIt) {
     EXPECT_DOUBLE_EQ(card().find("Inf", 2)->width(), 11 * 2 * 8 * 15);
 }
 
-TEST_F(PlayerCardTest, FollowsThePointerFromFaceToFace) {
+// The card opens only while it is hidden: from face to face without
+// crossing the table it keeps the first player, in the first player's place.
+TEST_F(PlayerCardTest, KeepsTheFirstPlayerUntilTheTableTakesItAway) {
     hoverFace(1);
     EXPECT_EQ(row(0), "阿明");
+    const double left = card().left(), top = card().top();
+    hoverFace(0);
+    control(*client, "Nid", 2).onMouseMove({});
+    EXPECT_EQ(row(0), "阿明");
+    EXPECT_DOUBLE_EQ(card().left(), left);
+    EXPECT_DOUBLE_EQ(card().top(), top);
+    // The table takes it away; the next face opens its own card.
+    client->pic1->onMouseMove({});
+    EXPECT_FALSE(windows().information.shown());
     hoverFace(0);
     EXPECT_EQ(row(0), "小张");
     EXPECT_DOUBLE_EQ(card().left(), client->mainForm.left() + client->pic1->left());
     EXPECT_DOUBLE_EQ(card().top(), client->pic1->top() + client->pic1->height() * 0.42);
-    // The table takes it away; an empty seat opens nothing.
+    // An empty seat opens nothing.
     client->pic1->onMouseMove({});
-    EXPECT_FALSE(windows().information.shown());
     client->dispatch.player[3].nickName.clear();
     hoverFace(3);
     EXPECT_FALSE(windows().information.shown());
