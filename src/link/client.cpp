@@ -408,7 +408,6 @@ void Client::showMainWindow() {
     if (link.launch.customHallMode) {
         // The hall names the window, also when it names it with nothing.
         mainForm.setCaption(link.launch.windowCaption);
-        if (auto* title = mainForm.find("lcaption")) title->setCaption(mainForm.caption());
         link.countdownStart = 2;
         link.autoPlayOn = true;
     } else {

@@ -86,6 +86,7 @@ enum class DesignPicture : int {
     ScoreBack = 1047,      // settlement board, 640 x 480, close mark at the top right
     HeroBack = 1048,       // all-hands board, 655 x 454, close mark at the top right
     TalkBack = 1049,       // chat history window, 320 x 180, close mark on the top strip
+    WindowIcon = 1050,     // the program's icon in the frame's title band, 16 x 16
 };
 
 // Reads and decodes numbered resources, keeping every decoded picture (and

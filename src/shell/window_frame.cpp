@@ -55,8 +55,11 @@ void buildFrameControls(link::Client& c) {
         piece.setStretch(true);
         piece.setVisible(false);
     }
-    m.add<ui::Image>("ImgIcon", -1).setStretch(true);
+    // The window's icon, shown in the title band once the frame is painted.
+    auto& icon = m.add<ui::Image>("ImgIcon", -1);
+    (void)table::loadPicture(c, static_cast<int>(DesignPicture::WindowIcon), icon);
     auto& title = m.add<ui::Label>("lcaption", -1);
+    title.setCaption(std::string(FrameTitle));
     title.setTransparentBack(true);
     title.setFont({"宋体", 10.5, true});
     title.move(300, 25, 3000, 240);
@@ -112,7 +115,10 @@ void drawFormSkin(link::Client& c) {
         piece.setVisible(piece.picture() != nullptr);
     }
     auto& icon = ctl(c, "ImgIcon");
-    if (icon.picture()) icon.move(50, 50, 240, 240);
+    if (icon.picture()) {
+        icon.setStretch(true);
+        icon.move(50, 50, 240, 240);
+    }
     icon.setVisible(icon.picture() != nullptr);
     for (const char* name : {"ImgClose", "ImgMin", "LbMove", "lcaption"})
         ctl(c, name, name[0] == 'I' ? 0 : -1).setVisible(true);
@@ -129,7 +135,6 @@ void drawFormSkin(link::Client& c) {
     drag.move(290, 0, min.left() - 290, close.height() + 50);
     drag.bringToFront();
     auto& title = ctl(c, "lcaption");
-    title.setCaption(m.caption());
     title.move(300, 25);
     title.setForeColor({255, 255, 255});
     title.bringToFront();

@@ -15,6 +15,8 @@ namespace mj::shell {
 
 // The title when the launch line gives none.
 inline constexpr std::string_view DefaultTitle = "四人麻将";
+// The title text painted in the frame's title band, whatever the window's caption.
+inline constexpr std::string_view FrameTitle = "云溪叶子牌";
 
 // A piece of a picture, in its pixels; empty when the rectangle leaves it.
 [[nodiscard]] ui::PictureRef cropPicture(const ui::Picture& from, int x, int y, int w, int h);

@@ -74,6 +74,8 @@ TEST_F(ClientFixture, CustomHallModeWithBlankTitleKnowsNoHall) {
     ASSERT_FALSE(start("a$b$h$1$r$0$$0$$$1$$窗口$0$0$"));
     EXPECT_EQ(client->link.hallCaption, "");
     EXPECT_EQ(client->mainForm.caption(), "窗口");
+    // The frame's title band keeps its own text.
+    EXPECT_EQ(client->mainForm.find("lcaption")->caption(), "云溪叶子牌");
     EXPECT_TRUE(client->link.autoPlayOn);
     EXPECT_EQ(client->link.countdownStart, 2);
     ASSERT_FALSE(run(Millis(1000)));

@@ -47,8 +47,17 @@ TEST_F(WindowFrameTest, ALargeScreenGetsTheFramedWindowPaintedForItsFinalSize) {
     EXPECT_EQ(frame("ImgClose", 0).left(), w - closeW - 70);
     EXPECT_EQ(frame("ImgMin", 0).left(), w - closeW - 70 - minW - 30);
     EXPECT_EQ(frame("LbMove").width(), frame("ImgMin", 0).left() - 290);
-    EXPECT_EQ(frame("lcaption").caption(), shell::DefaultTitle);
+    // The band's title is the frame's own text, not the window's caption;
+    // the program's icon sits in the band's left corner.
+    EXPECT_EQ(frame("lcaption").caption(), shell::FrameTitle);
     EXPECT_EQ(m.caption(), shell::DefaultTitle);
+    auto& icon = frame("ImgIcon");
+    EXPECT_EQ(shownResource(icon), static_cast<int>(link::DesignPicture::WindowIcon));
+    EXPECT_TRUE(icon.visible());
+    EXPECT_EQ(icon.left(), 50);
+    EXPECT_EQ(icon.top(), 50);
+    EXPECT_EQ(icon.width(), 240);
+    EXPECT_EQ(icon.height(), 240);
 }
 
 TEST_F(WindowFrameTest, CaptionButtonPicturesShareOneFlag) {

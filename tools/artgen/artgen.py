@@ -950,6 +950,19 @@ def caption_face(kind, state):
     return downsample(img, w, h)
 
 
+def window_icon():
+    """The program's icon: an upright tile, its face with a red mark, its
+    green back showing at the foot."""
+    S, w, h = 8, 16, 16
+    img = rgba(w * S, h * S)
+    d = ImageDraw.Draw(img)
+    green = (40, 110, 70, 255)
+    d.rounded_rectangle((2 * S, 0, 14 * S - 1, 16 * S - 1), 2 * S, fill=green)
+    d.rounded_rectangle((2 * S, 0, 14 * S - 1, 12 * S), 2 * S, fill=(248, 240, 218, 255), outline=green, width=S)
+    d.ellipse((5 * S, 3 * S, 11 * S - 1, 9 * S - 1), fill=(200, 30, 30, 255))
+    return downsample(img, w, h)
+
+
 def caption_button(kind):
     S, w, h = 8, 17, 16
     img = rgba(w * S, h * S)
@@ -1020,6 +1033,7 @@ DESIGN = {
     1047: ("settlement board", lambda: board_back(640, 480, "战绩板", (599, 7, 638, 30))),
     1048: ("all-hands board", lambda: board_back(655, 454, "英雄榜", (609, 6, 648, 26))),
     1049: ("chat history window", chat_history_back),
+    1050: ("window icon", window_icon),
 }
 JPEG_IDS = set(range(870, 876)) | {1001, 1002}
 
