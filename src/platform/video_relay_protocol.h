@@ -90,6 +90,8 @@ public:
         return p;
     }
     [[nodiscard]] bool broken() const { return broken_; }
+    // The bytes the reader holds: a packet not yet whole, and what went before it.
+    [[nodiscard]] std::size_t held() const { return buf_.size(); }
     void reset() {
         buf_.clear();
         pos_ = 0;

@@ -358,5 +358,86 @@ TEST_F(RelayBinary, ConnectionsBeyondTheCapAreRefusedWithOneLogLine) {
     for (int fd : fds) ::close(fd);
 }
 
+// Connections that never log in hold no place for long: past the bound each
+// is closed with a line of its own, and the places they held serve players.
+TEST_F(RelayBinary, ConnectionsThatDoNotLogInWithinTheBoundAreDropped) {
+    start("--max-connections 4 --login-seconds 1");
+    std::vector<int> idle;
+    for (int i = 0; i < 3; ++i) idle.push_back(connectTo());
+    // One logs in in time and stays, also past the bound.
+    const int player = connectTo();
+    ASSERT_TRUE(sendAll(player, relay::encode(relay::Login, relay::bytesOf("player"))));
+    for (int fd : idle) EXPECT_EQ(receive(fd, 4000), std::vector<int>{0}) << "closed by the relay";
+    EXPECT_EQ(lines("did not log in within 1 s; dropped"), 3) << logText();
+    // Every place is free again for players.
+    std::vector<int> later;
+    for (int i = 0; i < 3; ++i) {
+        later.push_back(connectTo());
+        ASSERT_TRUE(sendAll(later.back(), relay::encode(relay::Login, relay::bytesOf("later" + std::to_string(i)))));
+        const auto kinds = receive(later.back(), 1000);
+        ASSERT_FALSE(kinds.empty()) << i;
+        EXPECT_EQ(kinds.front(), relay::LoggedIn) << i;
+    }
+    EXPECT_EQ(lines("connection refused"), 0) << logText();
+    for (int fd : idle) ::close(fd);
+    for (int fd : later) ::close(fd);
+    ::close(player);
+}
+
+// Partial packets of several connections together pass what the relay may
+// hold: the one holding the most goes each time, the relay stays within its
+// budget and keeps serving.
+TEST_F(RelayBinary, WhatAllConnectionsHoldStaysWithinOneBudget) {
+    start("--max-memory-mb 8");
+    // Eight logged-in connections, each sending 3 MB of a 4 MB packet.
+    std::vector<int> fds;
+    Bytes head = relay::encode(relay::Data, Bytes(4 * 1024 * 1024 - 1, 9));
+    head.resize(3 * 1024 * 1024);
+    for (int i = 0; i < 8; ++i) {
+        fds.push_back(connectTo());
+        ASSERT_TRUE(sendAll(fds.back(), relay::encode(relay::Login, relay::bytesOf("big" + std::to_string(i)))));
+        ASSERT_FALSE(receive(fds.back(), 200).empty());
+        // The relay may close the connection midway: the send's result is not the point.
+        (void)sendAll(fds.back(), head);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    int closed = 0;
+    for (int fd : fds) {
+        const auto kinds = receive(fd, 300);
+        closed += !kinds.empty() && kinds.back() == 0;
+    }
+    // 8 MB hold two partial packets of 3 MB, not a third.
+    EXPECT_EQ(closed, 6);
+    EXPECT_EQ(lines("relay memory over 8 MB"), 6) << logText();
+    if (!HeapIsInstrumented) {
+        EXPECT_LT(residentKb(), 20 * 1024) << "the relay holds no more than its budget, not 8 x 3 MB";
+    }
+    const int again = connectTo();
+    ASSERT_TRUE(sendAll(again, relay::encode(relay::Login, relay::bytesOf("again"))));
+    const auto kinds = receive(again, 1000);
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.front(), relay::LoggedIn);
+    ::close(again);
+    for (int fd : fds) ::close(fd);
+}
+
+// A second login of a name takes the first one's frames; the log says so.
+TEST_F(RelayBinary, ASecondLoginOfANameIsLogged) {
+    start();
+    const int first = connectTo();
+    ASSERT_TRUE(sendAll(first, relay::encode(relay::Login, relay::bytesOf("same"))));
+    ASSERT_FALSE(receive(first, 300).empty());
+    const int other = connectTo();
+    ASSERT_TRUE(sendAll(other, relay::encode(relay::Login, relay::bytesOf("other"))));
+    ASSERT_FALSE(receive(other, 300).empty());
+    EXPECT_EQ(lines("too; the newest login gets its frames"), 0) << logText();
+    const int second = connectTo();
+    ASSERT_TRUE(sendAll(second, relay::encode(relay::Login, relay::bytesOf("same"))));
+    ASSERT_FALSE(receive(second, 300).empty());
+    EXPECT_EQ(lines("connection 3: same is logged in on connection 1 too; the newest login gets its frames"), 1)
+        << logText();
+    for (int fd : {first, other, second}) ::close(fd);
+}
+
 }  // namespace
 }  // namespace mj::test

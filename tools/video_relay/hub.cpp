@@ -28,6 +28,16 @@ std::size_t Hub::loggedInCount() const {
     return n;
 }
 
+bool Hub::loggedIn(ConnId id) const {
+    const auto it = conns_.find(id);
+    return it != conns_.end() && it->second.loggedIn;
+}
+
+ConnId Hub::loggedInAs(const std::string& name) const {
+    ConnId id = 0;
+    return byName(name, &id) ? id : 0;
+}
+
 const Hub::Conn* Hub::byName(const std::string& name, ConnId* id) const {
     const auto it = logins_.find(name);
     if (it == logins_.end() || it->second.empty()) return nullptr;

@@ -34,6 +34,9 @@ public:
     bool onPacket(ConnId id, const platform::relay::Packet& p, std::vector<Outgoing>& out);
 
     [[nodiscard]] std::size_t loggedInCount() const;
+    [[nodiscard]] bool loggedIn(ConnId id) const;
+    // The connection whose frames that user's peers get (its newest login), or 0.
+    [[nodiscard]] ConnId loggedInAs(const std::string& name) const;
     [[nodiscard]] std::size_t connectionCount() const { return conns_.size(); }
 
 private:
@@ -86,6 +89,8 @@ public:
     void taken(std::size_t n);
     [[nodiscard]] bool empty() const { return start_ == bytes_.size(); }
     [[nodiscard]] std::size_t size() const { return bytes_.size() - start_; }
+    // The bytes it holds, sent ones not yet given back included.
+    [[nodiscard]] std::size_t held() const { return bytes_.size(); }
 
 private:
     std::vector<std::uint8_t> bytes_;
