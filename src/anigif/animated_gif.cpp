@@ -227,10 +227,12 @@ void AnimatedGif::setMouseIcon(std::span<const uint8_t> icon) {
 
 // ---- loads ----
 
-bool AnimatedGif::loadBytes(std::span<const uint8_t> bytes) {
-    // Missing or empty data fails like any unreadable picture: the control is
-    // emptied, and the previous picture is never loaded again in its place.
-    source_.assign(bytes.begin(), bytes.end());
+bool AnimatedGif::loadBytes(std::optional<std::span<const uint8_t>> bytes) {
+    // No file, or no array, leaves the source as it is: at run time it is
+    // empty once a picture is decoded, so the load fails and the control is
+    // emptied; in a form designer, which keeps the bytes to store them, the
+    // previous picture is loaded again.
+    if (bytes) source_.assign(bytes->begin(), bytes->end());
     const int32_t n = loadFromSource();
     if (n > 0 &&
         (stretch_ == StretchMode::Fit || stretch_ == StretchMode::FitNoEnlarge || stretch_ == StretchMode::Natural))
@@ -240,10 +242,14 @@ bool AnimatedGif::loadBytes(std::span<const uint8_t> bytes) {
 
 bool AnimatedGif::loadFile(std::string_view path) {
     const auto bytes = host_.readFile(path);
-    return loadBytes(bytes ? std::span<const uint8_t>(*bytes) : std::span<const uint8_t>());
+    if (!bytes) return loadBytes(std::nullopt);
+    return loadBytes(std::span<const uint8_t>(*bytes));
 }
 
-bool AnimatedGif::loadArray(std::span<const uint8_t> bytes) { return loadBytes(bytes); }
+bool AnimatedGif::loadArray(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return loadBytes(std::nullopt);
+    return loadBytes(bytes);
+}
 
 void AnimatedGif::loadRemote(std::string_view path) {
     if (path.empty()) return;
@@ -266,7 +272,7 @@ void AnimatedGif::downloadComplete(std::span<const uint8_t> bytes) {
     bool cancel = false;
     host_.remoteLoadComplete(static_cast<float>(host_.toContainerWidth(w)),
                              static_cast<float>(host_.toContainerHeight(h)), cancel);
-    if (!cancel) loadBytes(bytes);
+    if (!cancel) loadBytes(std::span<const uint8_t>(bytes));
 }
 
 int32_t AnimatedGif::loadFromSource() {

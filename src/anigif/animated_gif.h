@@ -158,7 +158,9 @@ public:
     Rect target() const;
     // The area of the picture that changed since the last call; resets it.
     Rect takeDirty();
-    // Hit only where something is shown; an empty control lets clicks through.
+    // The whole rectangle is hit while a frame shows; an empty control lets
+    // clicks through: the main window's instance stays on the table's middle
+    // after its animation, where it must not take the table's clicks.
     int32_t hitTest() const { return currentFrame_ != 0 ? Hit : 0; }
     // Mouse input from the container, the position in the control's pixels.
     // Passed on as the control's events while it is enabled.
@@ -198,7 +200,8 @@ private:
     void pauseAround(void (AnimatedGif::*change)(int32_t), int32_t value);
     void changeStretch(int32_t mode);
     void changeMirror(int32_t style);
-    bool loadBytes(std::span<const uint8_t> bytes);
+    // Loads these bytes, or (none) the source bytes as they are.
+    bool loadBytes(std::optional<std::span<const uint8_t>> bytes);
     void raiseMouse(void (AnimatedGifHost::*event)(int16_t, int16_t, float, float), int16_t button, int16_t shift,
                     double x, double y);
 

@@ -12,6 +12,9 @@ GifPlayer::GifPlayer(platform::Clock& clock, ui::Component& view)
       timer_(clock.createTimer(platform::Millis(AnimatedGif::DefaultMinFrameDelay), [this] { tick(); })),
       gif_(*this) {
     view_.isHit = [this](double, double) { return gif_.hitTest() == AnimatedGif::Hit; };
+    // The component's hiding does not reach the control: hiding would pause
+    // the animation, and the dispatcher, which waits for its end, would then
+    // wait for as long as the main window stays minimised.
     // The window gives a component's mouse position in its own pixels.
     view_.onClick = [this] { gif_.clicked(); };
     view_.onMouseDown = [this](const ui::MouseEvent& e) {

@@ -284,12 +284,44 @@ TEST(AnimatedGif, FailedLoadsEmptyTheControl) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(f.gif.loadFile("good.gif"));
+        f.host.tick();  // the rest decoded: at run time the source bytes are gone
+        ASSERT_FALSE(f.gif.hasSourceBytes());
         EXPECT_FALSE(c.load(f.gif)) << c.what;
         EXPECT_EQ(f.gif.currentFrame(), 0) << c.what;
         EXPECT_EQ(f.gif.frameCount(), 0) << c.what;
         EXPECT_EQ(f.gif.action(), 0) << c.what;
         EXPECT_FALSE(f.host.timer) << c.what;
         EXPECT_FALSE(f.gif.hasSourceBytes()) << c.what;
+    }
+}
+
+// No file or no array leaves the source bytes as they are: in a form
+// designer, which keeps them, the previous picture comes back; a file that is
+// there but empty, or bytes that are no GIF, empty the control there too.
+TEST(AnimatedGif, InAFormDesignerAMissingFileLoadsThePreviousPictureAgain) {
+    Fixture f;
+    f.host.runTime = false;
+    f.host.files["good.gif"] = animation({5, 5});
+    f.host.files["empty.gif"] = {};
+    const struct {
+        const char* what;
+        std::function<bool(AnimatedGif&)> load;
+        bool previousAgain;
+    } cases[] = {
+        {"missing file", [](AnimatedGif& g) { return g.loadFile("missing.gif"); }, true},
+        {"no array", [](AnimatedGif& g) { return g.loadArray({}); }, true},
+        {"empty file", [](AnimatedGif& g) { return g.loadFile("empty.gif"); }, false},
+        {"not a gif",
+         [](AnimatedGif& g) {
+             return g.loadArray(Bytes{'P', 'N', 'G', 1, 2, 3, 4, 5});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(f.gif.loadFile("good.gif"));
+        EXPECT_EQ(c.load(f.gif), c.previousAgain) << c.what;
+        EXPECT_EQ(f.gif.frameCount(), c.previousAgain ? 2 : 0) << c.what;
+        EXPECT_EQ(f.gif.currentFrame(), c.previousAgain ? 1 : 0) << c.what;
     }
 }
 
