@@ -58,13 +58,15 @@ class Player:
     def __init__(self, env, helper, wine):
         self.env, self.helper, self.wine = env, helper, wine
         self.origin = (0, 0)
+        self.focus_text = ""
 
     def xdo(self, *args):
         subprocess.check_call(["xdotool", *[str(a) for a in args]], env=self.env,
                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
 
     def state(self, *titles):
-        """{title: (shown, rect)} and the focus control's class."""
+        """{title: (shown, rect)} and the focus control's class; the focus
+        control's text is kept in `focus_text`."""
         out = subprocess.run([self.wine, self.helper, "state", MAIN, *titles], env=self.env,
                              capture_output=True, text=True, encoding="utf-8", errors="replace",
                              stdin=subprocess.DEVNULL, timeout=20).stdout
@@ -73,6 +75,8 @@ class Player:
             parts = line.rstrip("\r").split("\t")
             if parts[0] == "focus" and len(parts) > 1:
                 focus = parts[1]
+            elif parts[0] == "focustext":
+                self.focus_text = parts[1] if len(parts) > 1 else ""
             elif len(parts) >= 2:
                 rect = tuple(int(v) for v in parts[2].split(",")) if len(parts) > 2 else None
                 windows[parts[0]] = (parts[1] == "1", rect, parts[3] if len(parts) > 3 else None)
@@ -223,6 +227,50 @@ class Focus(Effect):
         if (focus.lower() == self.cls.lower()) != self.not_:
             return None
         return f"the focus is in {focus!r}"
+
+
+class FocusText(Effect):
+    """The control with the keyboard focus is an edit control holding exactly
+    this text (the chat box, after the table handed it the focus)."""
+
+    def __init__(self, text):
+        self.text = text
+
+    def check(self, run):
+        _, focus = run.player.state()
+        if focus.lower() != "edit":
+            return f"the focus is in {focus!r}, not the chat box"
+        now = run.player.focus_text
+        return None if now == self.text else f"the chat box holds {now!r}, not {self.text!r}"
+
+
+class GoneFromScreen(Effect):
+    """The window titled `title`, shown before the steps, is neither shown
+    after them nor still painted where it stood: the screen's pixels there
+    differ from its own."""
+
+    def __init__(self, title):
+        self.title = title
+
+    def before(self, run):
+        self.rect = run.player.state(self.title)[0].get(self.title, (False, None))[1]
+        self.pixels = None
+        if self.rect:
+            l, t, r, b = self.rect
+            self.box = (l, t, r - l, b - t)
+            self.pixels = run.player.pixels(self.box)
+
+    def check(self, run):
+        if not self.rect or not self.pixels:
+            return f"window {self.title!r} was not on the screen before"
+        if run.player.state(self.title)[0].get(self.title, (False, None))[0]:
+            return f"window {self.title!r} still shown"
+        now = run.player.pixels(self.box)
+        if not now:
+            return "no screen pixels"
+        same = sum(1 for i in range(0, min(len(now), len(self.pixels)) - 2, 3) if now[i:i + 3] == self.pixels[i:i + 3])
+        # The dialog's own picture gone: most of its pixels have changed.
+        return None if same * 3 < len(now) * 2 // 3 else f"window {self.title!r} is still painted on the screen"
 
 
 class Filled(Effect):
@@ -413,7 +461,10 @@ def keys_cases(after_chat):
         # leaves it open over the table: its stay button closes it.
         Case(f"esc_{tag}", pre + [p("key", "Escape")], [Shown(EXIT)],
              undo=[p("click", EXIT_STAY, EXIT)] + ([] if not after_chat else clear_chat())),
-        Case(f"alt_c_{tag}", pre + [p("key", "alt"), p("key", "c")], [Shown(TALK), Changed(TALK_AREA)],
+        # The C that completes Alt then C hands the focus to the chat box and
+        # stays out of it: the box holds what it held before.
+        Case(f"alt_c_{tag}", pre + [p("key", "alt"), p("key", "c")],
+             [Shown(TALK), Changed(TALK_AREA), FocusText("zz" if after_chat else "")],
              undo=[p("click", TOOLBAR[1])] + ([] if not after_chat else clear_chat())),
         # Enter on the table hands the focus to the chat box and sends nothing;
         # a second Enter then sends what the box holds.
@@ -429,8 +480,11 @@ def keys_cases(after_chat):
 def fresh_cases():
     cases = keys_cases(False)
     cases += [
-        Case("typing_over_table", [table_click(), p("type", "over"), p("key", "Return")],
-             [Sent(r"C>S cmd 19 seat 1 .*小明说道: over")]),
+        # The first letter typed over the table only moves the focus: the box
+        # stays empty, and the letters after it make the line.
+        Case("typing_over_table", [table_click(), p("type", "o")], [Focus("Edit"), FocusText("")]),
+        Case("typing_over_table_then_enter", [p("type", "ver"), p("key", "Return")],
+             [Sent(r"C>S cmd 19 seat 1 .*小明说道: ver"), NotSent(r"小明说道: over"), FocusText("")]),
     ]
     cases += keys_cases(True)
     cases += [
@@ -442,6 +496,10 @@ def fresh_cases():
         Case("chat_button_hides", [p("click", TOOLBAR[1]), p("click", TOOLBAR[1])], [Shown(TALK, False)]),
         Case("settings_button", [p("click", TOOLBAR[3])], [Shown(SETTINGS)], undo=[p("click", TOOLBAR[3])]),
         Case("minimise_button", [p("click", TOOLBAR[4])], [Shown(MAIN, False)], undo=[p("restore")]),
+        # The minimise button's boss key is the window's own: it leaves the
+        # exit dialog as it was.
+        Case("minimise_button_leaves_the_exit_dialog", [p("click", TOOLBAR[8]), p("click", TOOLBAR[4])],
+             [Shown(MAIN, False), Shown(EXIT)], undo=[p("restore"), p("click", EXIT_STAY, EXIT)]),
         Case("result_button", [p("click", TOOLBAR[5])], [Shown(SCORE)], undo=[p("click", TOOLBAR[5])]),
         Case("hero_button", [p("click", TOOLBAR[6])], [Shown(HERO)], undo=[p("click", TOOLBAR[6])]),
         Case("rules_button", [p("click", TOOLBAR[7])], [Logged(r"^browser: .*/gameinfo/tovek/index\.php")]),
@@ -500,8 +558,11 @@ def stage_cases():
         "pass": [Case("pass_button", [p("click", CLAIM["pass"])], [Sent(r"C>S cmd 7 seat 1 v 1 ")])],
         "settled": settled_cases(),
         "reload": reload_cases(),
-        "leave": [Case("exit_leave", [p("click", TOOLBAR[8]), p("click", EXIT_LEAVE, EXIT)],
-                       [Sent(r"C>S cmd 16 seat 1 "), Logged(r"^leave message sent")])],
+        # The leave unloads the dialog before it minimises the main window:
+        # its window goes from the screen with it.
+        "leave": [Case("exit_open_to_leave", [p("click", TOOLBAR[8])], [Shown(EXIT)]),
+                  Case("exit_leave", [p("click", EXIT_LEAVE, EXIT)],
+                       [Sent(r"C>S cmd 16 seat 1 "), Logged(r"^leave message sent"), GoneFromScreen(EXIT)])],
     }
 
 

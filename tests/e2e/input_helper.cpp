@@ -8,7 +8,9 @@
 //                                     (shown 0 and nothing more when no window
 //                                     has the title), then focus<TAB>CLASS of
 //                                     the control with the keyboard focus in
-//                                     the first title's thread. A TITLE @X,Y
+//                                     the first title's thread, and
+//                                     focustext<TAB>TEXT, that control's text.
+//                                     A TITLE @X,Y
 //                                     names the top-level window at that screen
 //                                     point, #HANDLE the window with the handle
 //                                     (both for windows without a title)
@@ -89,8 +91,17 @@ int state(int argc, wchar_t** argv) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     wchar_t cls[128] = L"none";
-    if (firstThread && GetGUIThreadInfo(firstThread, &info) && info.hwndFocus) GetClassNameW(info.hwndFocus, cls, 128);
+    wchar_t text[1024] = L"";
+    if (firstThread && GetGUIThreadInfo(firstThread, &info) && info.hwndFocus) {
+        GetClassNameW(info.hwndFocus, cls, 128);
+        // Asked of the control itself: another process's edit window keeps
+        // its text where only its own window procedure finds it.
+        DWORD_PTR got = 0;
+        SendMessageTimeoutW(info.hwndFocus, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                            &got);
+    }
     std::printf("focus\t%s\n", utf8(cls).c_str());
+    std::printf("focustext\t%s\n", utf8(text).c_str());
     return 0;
 }
 
