@@ -118,6 +118,8 @@ void drawFormSkin(link::Client& c) {
     if (icon.picture()) {
         icon.setStretch(true);
         icon.move(50, 50, 240, 240);
+        // Over the band's pieces just painted.
+        icon.bringToFront();
     }
     icon.setVisible(icon.picture() != nullptr);
     for (const char* name : {"ImgClose", "ImgMin", "LbMove", "lcaption"})

@@ -2,6 +2,8 @@
 // pictures and actions, and the drag area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "shell/shell_fixture.h"
 #include "shell/window_frame.h"
 
@@ -58,6 +60,10 @@ TEST_F(WindowFrameTest, ALargeScreenGetsTheFramedWindowPaintedForItsFinalSize) {
     EXPECT_EQ(icon.top(), 50);
     EXPECT_EQ(icon.width(), 240);
     EXPECT_EQ(icon.height(), 240);
+    // In front of the band it sits on, as the title is.
+    const auto& kids = m.children();
+    const auto at = [&](const ui::Control* x) { return std::find(kids.begin(), kids.end(), x) - kids.begin(); };
+    for (int i = 0; i < 8; ++i) EXPECT_GT(at(&icon), at(&frame("SkinPiece", i))) << i;
 }
 
 TEST_F(WindowFrameTest, CaptionButtonPicturesShareOneFlag) {
