@@ -500,6 +500,9 @@ def fresh_cases():
         # exit dialog as it was.
         Case("minimise_button_leaves_the_exit_dialog", [p("click", TOOLBAR[8]), p("click", TOOLBAR[4])],
              [Shown(MAIN, False), Shown(EXIT)], undo=[p("restore"), p("click", EXIT_STAY, EXIT)]),
+        # F1 in the chat box runs the chat box's own boss key, which hides it.
+        Case("f1_in_chat_box_hides_the_exit_dialog", [p("click", TOOLBAR[8]), p("click", CHAT_BOX), p("key", "F1")],
+             [Shown(MAIN, False), Shown(EXIT, False)], undo=[p("restore"), table_click()]),
         Case("result_button", [p("click", TOOLBAR[5])], [Shown(SCORE)], undo=[p("click", TOOLBAR[5])]),
         Case("hero_button", [p("click", TOOLBAR[6])], [Shown(HERO)], undo=[p("click", TOOLBAR[6])]),
         Case("rules_button", [p("click", TOOLBAR[7])], [Logged(r"^browser: .*/gameinfo/tovek/index\.php")]),
