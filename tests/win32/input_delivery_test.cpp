@@ -13,42 +13,18 @@
 
 #include "platform/controls.h"
 #include "platform/win32/win32_forms.h"
+#include "real_input.h"
 
 namespace mj::platform::win32 {
 namespace {
 
-// Runs the window messages for up to `ms` milliseconds, returning early once
-// `done` holds; true when it held.
-bool pumpUntil(const std::function<bool()>& done, DWORD ms = 1500) {
-    const ULONGLONG end = GetTickCount64() + ms;
-    for (;;) {
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageW(&m);
-        }
-        if (done && done()) return true;
-        if (GetTickCount64() >= end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
+using realinput::mouse;
+using realinput::pumpUntil;
+
 void pumpFor(DWORD ms) { pumpUntil(nullptr, ms); }
 
 void send(std::vector<INPUT> in) {
     ASSERT_EQ(SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT)), in.size());
-}
-
-INPUT mouse(DWORD flags, int screenX = 0, int screenY = 0, DWORD data = 0) {
-    INPUT i{};
-    i.type = INPUT_MOUSE;
-    i.mi.dwFlags = flags;
-    i.mi.mouseData = data;
-    if (flags & MOUSEEVENTF_ABSOLUTE) {
-        // Absolute positions run from 0 to 65535 over the primary screen.
-        i.mi.dx = MulDiv(screenX, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
-        i.mi.dy = MulDiv(screenY, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
-    }
-    return i;
 }
 
 INPUT key(WORD vk, bool up) {

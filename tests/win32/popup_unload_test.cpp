@@ -11,34 +11,13 @@
 #include "platform/controls.h"
 #include "platform/win32/win32_forms.h"
 #include "shell/lazy_form.h"
+#include "real_input.h"
 
 namespace mj::platform::win32 {
 namespace {
 
-bool pumpUntil(const std::function<bool()>& done, DWORD ms = 1500) {
-    const ULONGLONG end = GetTickCount64() + ms;
-    for (;;) {
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageW(&m);
-        }
-        if (done && done()) return true;
-        if (GetTickCount64() >= end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
-INPUT mouse(DWORD flags, int screenX = 0, int screenY = 0) {
-    INPUT i{};
-    i.type = INPUT_MOUSE;
-    i.mi.dwFlags = flags;
-    if (flags & MOUSEEVENTF_ABSOLUTE) {
-        i.mi.dx = MulDiv(screenX, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
-        i.mi.dy = MulDiv(screenY, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
-    }
-    return i;
-}
+using realinput::mouse;
+using realinput::pumpUntil;
 
 void clickAt(int x, int y) {
     INPUT in[3] = {mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y), mouse(MOUSEEVENTF_LEFTDOWN),
