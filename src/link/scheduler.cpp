@@ -375,12 +375,11 @@ void Client::settlementHandOff() {
         if (!std::isfinite(r)) {
             log(whose + "is not a number; taken as 0");
             r = 0;
-        } else if (r < 0) {
-            log(whose + "is negative; refused");
-            r = 0;
-        } else if (r > MaxReward) {
-            log(whose + "is beyond what a gold figure holds; cut to " + std::to_string(MaxRewardWhole));
-            r = MaxReward;
+        } else if (std::fabs(r) > MaxReward) {
+            // A loss is a reward like any other: only its size is bounded.
+            r = std::copysign(MaxReward, r);
+            log(whose + "is beyond what a gold figure holds; cut to " +
+                std::to_string(r < 0 ? -MaxRewardWhole : MaxRewardWhole));
         }
     }
     results.box.itemText = std::move(itemText);

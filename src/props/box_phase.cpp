@@ -215,6 +215,8 @@ RewardLabel rewardLabel(const platform::TextCodec& codec, const platform::PropBo
     double top = 0;
     int itemWidth = 0;
     for (std::size_t k = 0; k < 4; ++k) {
+        // Only a reward above 0 counts up and takes lines here; a loss shows 0
+        // until the last tick gives its exact amount.
         if (reward[k] > 0) {
             top = std::max(top, reward[k]);
             // Kept in single precision, as the amounts count up in it.

@@ -258,6 +258,59 @@ TEST_F(BoxPhaseTest, OnlyAnotherSeatsRewardIsTheFirstLineAndItemsWithoutARewardH
         << "the first line of the text keeps its unit";
 }
 
+TEST_F(BoxPhaseTest, ALossShowsZeroWhileTheOthersCountUpThenItsExactAmountOnTheLabelAndInTheHistory) {
+    boxData(-50, 80);
+    wonHand();
+    ASSERT_FALSE(run(Millis(1000)));
+    ASSERT_TRUE(boxesOffered(0, true));
+    EXPECT_EQ(label().caption(), "请选择一个宝箱打开\r\n5") << "the own box items make it the player's pick";
+    box(0)->onClick();
+    ASSERT_TRUE(client->props.rewardShowing);
+    // Only a reward above 0 has a step and takes lines: the loss shows 0
+    // until the last tick, the field is as wide as 80, and the label's
+    // height counts 80's two lines and the two items.
+    EXPECT_EQ(client->props.rewardLayout.step[0], 0);
+    EXPECT_EQ(client->props.rewardLayout.step[2], 8);
+    EXPECT_EQ(client->props.rewardLayout.amountWidth, 2);
+    EXPECT_EQ(label().height(), 4 * 30);
+    EXPECT_EQ(label().width(), (2 + 4 + 4) * 14);
+    std::vector<std::string> counting;
+    for (int i = 0; i < 40 && client->props.rewardShowing; ++i) {
+        ASSERT_FALSE(run(Millis(25)));
+        const std::string& now = label().caption();
+        if (client->props.rewardShowing && !now.empty() && (counting.empty() || counting.back() != now))
+            counting.push_back(now);
+    }
+    const std::vector<std::string> expected{
+        "我 0金币\r\n李四 0金币", "我 0金币\r\n李四 8金币", "我 0金币\r\n李四16金币",
+        "我 0金币\r\n李四24金币", "我 0金币\r\n李四32金币", "我 0金币\r\n李四40金币",
+        "我 0金币\r\n李四48金币", "我 0金币\r\n李四56金币", "我 0金币\r\n李四64金币"};
+    EXPECT_EQ(counting, expected);
+    ASSERT_FALSE(run(Millis(3000)));
+    ASSERT_EQ(heroRows(), 1);
+    EXPECT_EQ(label().caption(), "我-50金币\r\n金元宝\r\n李四80金币\r\n银元宝");
+    EXPECT_EQ(history(), (std::vector<std::string>{"我-50金币 ", "金元宝 ", "李四80 ", "银元宝 "}));
+    EXPECT_EQ(client->dispatch.player[0].gold, 1000 + 30 - 50);
+    EXPECT_EQ(scoreList(4).items(), std::vector<std::string>{"最终分：-20金币"});
+}
+
+TEST_F(BoxPhaseTest, ALossWithoutItemsLeavesThePlayerWaitingAsWithoutABox) {
+    fake->scoreReady = 1;
+    fake->boxReward = {-50, 0, 80, 0};
+    fake->boxInfoData = {{{"我", "", "李四", ""}, {"", "", "", ""}}};
+    wonHand();
+    ASSERT_FALSE(run(Millis(1000)));
+    ASSERT_TRUE(boxesOffered(0, true));
+    ASSERT_FALSE(run(Millis(1000)));
+    EXPECT_EQ(label().caption().substr(0, label().caption().size() - 1), "请等待玩家打开宝箱\r\n")
+        << "a loss is not a box of the player's";
+    for (int i = 0; i < 400 && heroRows() == 0; ++i) ASSERT_FALSE(run(Millis(25)));
+    ASSERT_EQ(heroRows(), 1);
+    EXPECT_EQ(label().caption(), "我-50金币\r\n李四80金币");
+    EXPECT_EQ(history(), (std::vector<std::string>{"我-50金币 ", "李四80 "}));
+    EXPECT_EQ(client->dispatch.player[0].gold, 1030) << "no item lines, no credit";
+}
+
 TEST_F(BoxPhaseTest, NoBoxDataMeansTheSettlementAtOnce) {
     fake->scoreReady = 1;
     wonHand();
@@ -496,7 +549,7 @@ TEST_F(BoxPhaseTest, ALabelAskedForDuringTheRewardDisplayDoesNotHoldUpTheSettlem
     EXPECT_LE(client->props.timerProp->interval(), Millis(100));
 }
 
-TEST_F(BoxPhaseTest, RewardsAreBoundedToTheGoldFigureANegativeOneRefusedAndTheLabelStaysOnTheTable) {
+TEST_F(BoxPhaseTest, RewardsAreBoundedToTheGoldFigureOnBothSidesAndTheLabelStaysOnTheTable) {
     struct Case {
         const char* what;
         double reward;
@@ -508,7 +561,8 @@ TEST_F(BoxPhaseTest, RewardsAreBoundedToTheGoldFigureANegativeOneRefusedAndTheLa
         {"an ordinary reward", 200, 200, nullptr},
         {"the largest", most, most, nullptr},
         {"beyond any gold figure", 1e300, most, "view 0's reward is beyond what a gold figure holds"},
-        {"negative", -5000, 0, "view 0's reward is negative; refused"},
+        {"negative", -5000, -5000, nullptr},
+        {"below any gold figure", -1e300, -most, "view 0's reward is beyond what a gold figure holds"},
         {"not a number", std::numeric_limits<double>::quiet_NaN(), 0, "view 0's reward is not a number"},
     };
     int juNum = 1;
@@ -533,7 +587,7 @@ TEST_F(BoxPhaseTest, RewardsAreBoundedToTheGoldFigureANegativeOneRefusedAndTheLa
         ASSERT_FALSE(run(Millis(4000)));
         EXPECT_EQ(client->dispatch.player[0].gold, 1000 + 30 + k.credited) << k.what;
         const std::string cash = client->mainForm.find("Cash", 0)->caption();
-        EXPECT_LE(cash.size(), std::string("9007199254741022金币").size()) << k.what << ": " << cash;
+        EXPECT_LE(cash.size(), std::string("-9007199254741022金币").size()) << k.what << ": " << cash;
         const auto& logs = sim.process.logLines;
         const bool found = k.logged && std::any_of(logs.begin(), logs.end(), [&k](const std::string& line) {
                                return line.find(k.logged) != std::string::npos;
