@@ -214,13 +214,18 @@ RewardLabel rewardLabel(const platform::TextCodec& codec, const platform::PropBo
     int lines = 0;
     double top = 0;
     int itemWidth = 0;
+    std::size_t lossWidth = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-        // Only a reward above 0 counts up and takes lines here; a loss shows 0
-        // until the last tick gives its exact amount.
+        // Only a reward above 0 counts up; a loss shows 0 until the last tick
+        // gives its exact amount. A loss still takes its lines and its width,
+        // or the label would cut its line off.
         if (reward[k] > 0) {
             top = std::max(top, reward[k]);
             // Kept in single precision, as the amounts count up in it.
             lay.step[k] = static_cast<float>(reward[k] / limit);
+            lines += 2;
+        } else if (reward[k] < 0) {
+            lossWidth = std::max(lossWidth, results::amountText(reward[k]).size());
             lines += 2;
         }
         for (const auto& item : boxItems(boxInfo[1][k])) {
@@ -229,7 +234,7 @@ RewardLabel rewardLabel(const platform::TextCodec& codec, const platform::PropBo
         }
     }
     out.height = lines <= 2 ? PromptHeight : lines * 30.0;
-    lay.amountWidth = static_cast<int>(results::amountText(top).size());
+    lay.amountWidth = static_cast<int>(std::max(results::amountText(top).size(), lossWidth));
     const int text = lay.amountWidth + lay.nameWidth;
     out.width = (text > itemWidth ? text + 4 : itemWidth + 4) * UnitWidth;
     return out;

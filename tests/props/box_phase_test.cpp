@@ -41,7 +41,13 @@ TEST(RewardLabel, SizeFollowsNamesAmountsAndItems) {
          50,
          1,
          1},
-        {"a negative reward takes no line", {{{"a", "b", "", ""}, {"", "", "", ""}}}, {-5, 20, 0, 0}, 7 * 14, 50, 2, 1},
+        {"a negative reward takes its lines but counts nothing",
+         {{{"a", "b", "", ""}, {"", "", "", ""}}},
+         {-5, 20, 0, 0},
+         7 * 14,
+         120,
+         2,
+         1},
     };
     for (const auto& k : cases) {
         const auto r = props::rewardLabel(sim.codec, k.info, k.reward, 10);
@@ -266,14 +272,14 @@ TEST_F(BoxPhaseTest, ALossShowsZeroWhileTheOthersCountUpThenItsExactAmountOnTheL
     EXPECT_EQ(label().caption(), "请选择一个宝箱打开\r\n5") << "the own box items make it the player's pick";
     box(0)->onClick();
     ASSERT_TRUE(client->props.rewardShowing);
-    // Only a reward above 0 has a step and takes lines: the loss shows 0
-    // until the last tick, the field is as wide as 80, and the label's
-    // height counts 80's two lines and the two items.
+    // Only a reward above 0 has a step: the loss shows 0 until the last
+    // tick. Both take their lines, and the field is as wide as -50, so the
+    // loss's line is not cut off.
     EXPECT_EQ(client->props.rewardLayout.step[0], 0);
     EXPECT_EQ(client->props.rewardLayout.step[2], 8);
-    EXPECT_EQ(client->props.rewardLayout.amountWidth, 2);
-    EXPECT_EQ(label().height(), 4 * 30);
-    EXPECT_EQ(label().width(), (2 + 4 + 4) * 14);
+    EXPECT_EQ(client->props.rewardLayout.amountWidth, 3);
+    EXPECT_EQ(label().height(), 6 * 30);
+    EXPECT_EQ(label().width(), (3 + 4 + 4) * 14);
     std::vector<std::string> counting;
     for (int i = 0; i < 40 && client->props.rewardShowing; ++i) {
         ASSERT_FALSE(run(Millis(25)));
@@ -282,14 +288,14 @@ TEST_F(BoxPhaseTest, ALossShowsZeroWhileTheOthersCountUpThenItsExactAmountOnTheL
             counting.push_back(now);
     }
     const std::vector<std::string> expected{
-        "我 0金币\r\n李四 0金币", "我 0金币\r\n李四 8金币", "我 0金币\r\n李四16金币",
-        "我 0金币\r\n李四24金币", "我 0金币\r\n李四32金币", "我 0金币\r\n李四40金币",
-        "我 0金币\r\n李四48金币", "我 0金币\r\n李四56金币", "我 0金币\r\n李四64金币"};
+        "我  0金币\r\n李四  0金币", "我  0金币\r\n李四  8金币", "我  0金币\r\n李四 16金币",
+        "我  0金币\r\n李四 24金币", "我  0金币\r\n李四 32金币", "我  0金币\r\n李四 40金币",
+        "我  0金币\r\n李四 48金币", "我  0金币\r\n李四 56金币", "我  0金币\r\n李四 64金币"};
     EXPECT_EQ(counting, expected);
     ASSERT_FALSE(run(Millis(3000)));
     ASSERT_EQ(heroRows(), 1);
-    EXPECT_EQ(label().caption(), "我-50金币\r\n金元宝\r\n李四80金币\r\n银元宝");
-    EXPECT_EQ(history(), (std::vector<std::string>{"我-50金币 ", "金元宝 ", "李四80 ", "银元宝 "}));
+    EXPECT_EQ(label().caption(), "我-50金币\r\n金元宝\r\n李四 80金币\r\n银元宝");
+    EXPECT_EQ(history(), (std::vector<std::string>{"我-50金币 ", "金元宝 ", "李四 80 ", "银元宝 "}));
     EXPECT_EQ(client->dispatch.player[0].gold, 1000 + 30 - 50);
     EXPECT_EQ(scoreList(4).items(), std::vector<std::string>{"最终分：-20金币"});
 }
@@ -306,8 +312,8 @@ TEST_F(BoxPhaseTest, ALossWithoutItemsLeavesThePlayerWaitingAsWithoutABox) {
         << "a loss is not a box of the player's";
     for (int i = 0; i < 400 && heroRows() == 0; ++i) ASSERT_FALSE(run(Millis(25)));
     ASSERT_EQ(heroRows(), 1);
-    EXPECT_EQ(label().caption(), "我-50金币\r\n李四80金币");
-    EXPECT_EQ(history(), (std::vector<std::string>{"我-50金币 ", "李四80 "}));
+    EXPECT_EQ(label().caption(), "我-50金币\r\n李四 80金币");
+    EXPECT_EQ(history(), (std::vector<std::string>{"我-50金币 ", "李四 80 "}));
     EXPECT_EQ(client->dispatch.player[0].gold, 1030) << "no item lines, no credit";
 }
 
