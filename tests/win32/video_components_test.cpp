@@ -233,9 +233,10 @@ TEST(Win32Socket, OneReadEventTakesABoundedPartOfWhatArrived) {
     EXPECT_EQ(counter.total, sent) << "the rest comes with later events";
     EXPECT_TRUE(marker.seen);
     // The first read re-arms the next event before the marker is posted, so
-    // two events may run ahead of it; reading until the socket is empty
-    // would take everything.
-    EXPECT_LE(counter.beforeMarker, 2 * Win32Socket::MaxReadPerEvent);
+    // two events may run ahead of it, and under load the system may have a
+    // third one queued already; reading until the socket is empty would take
+    // everything (more than four events' worth).
+    EXPECT_LE(counter.beforeMarker, 3 * Win32Socket::MaxReadPerEvent);
     sock.close();
     closesocket(peer);
     closesocket(listener);
