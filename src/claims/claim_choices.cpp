@@ -1,6 +1,8 @@
 // claim_choices.cpp: claim buttons, choice pictures and the notice.
 #include "claims/claim_choices.h"
 
+#include <optional>
+
 #include "claims/claim_logic.h"
 #include "claims/senders.h"
 #include "claims/turn_play.h"
@@ -50,6 +52,13 @@ bool isPiziOrWild(const link::Client& c, int t) {
     return pizi || t == c.table.wildTile;
 }
 
+// The tile of an own concealed slot; none outside the concealed row.
+std::optional<int> concealedTileAt(const link::Client& c, int slot) {
+    const table::SeatRecord& r = c.table.custom[0];
+    if (slot < 0 || slot >= concealedEnd(r)) return std::nullopt;
+    return r.slots[static_cast<std::size_t>(slot)].tile;
+}
+
 // What a picked kong picture is sent as, by the tiles at its slot: a 痞子 or
 // wild tile is laid alone, another tile alone when its neighbour differs;
 // else a concealed kong when four equal tiles start there and that kong is
@@ -58,9 +67,10 @@ bool isPiziOrWild(const link::Client& c, int t) {
 KongKind pickedKongKind(const link::Client& c, int slot, KongKind found) {
     const table::SeatRecord& r = c.table.custom[0];
     const int end = concealedEnd(r);
-    if (slot < 0 || slot >= end) return found;
+    const std::optional<int> picked = concealedTileAt(c, slot);
+    if (!picked) return found;
     auto tileAt = [&](int i) { return r.slots[static_cast<std::size_t>(i)].tile; };
-    const int t = tileAt(slot);
+    const int t = *picked;
     const int options = c.claims.opOptions;
     if (options & OpSingleGang) {
         if (isPiziOrWild(c, t)) return KongKind::SpecialSingle;
@@ -248,8 +258,8 @@ void gangClick(link::Client& c, int index) {
     // The single-tile test speaks as soon as it looks at a tile that is no
     // 痞子 or wild tile, whatever is sent after; a concealed or exposed kong
     // found after it speaks again.
-    const bool spokeAtSingleTest = (cl.opOptions & OpSingleGang) && slot >= 0 && slot < concealedEnd(own(c)) &&
-                                   !isPiziOrWild(c, own(c).slots[static_cast<std::size_t>(slot)].tile);
+    const std::optional<int> picked = concealedTileAt(c, slot);
+    const bool spokeAtSingleTest = (cl.opOptions & OpSingleGang) && picked && !isPiziOrWild(c, *picked);
     if (spokeAtSingleTest) playKongVoice(c);
     if (performKong(c, {slot, kind})) {
         if (!spokeAtSingleTest || kind == KongKind::Concealed || kind == KongKind::Exposed) playKongVoice(c);

@@ -339,7 +339,7 @@ int profileView(link::Client& c, int seat, const std::string& name, bool countin
     if (!isValidSeatBit(seat)) return seatNewPlayer(c, name);
     // The plug-in object hears of it even while it is shut down or switched
     // off; only one that failed is left alone.
-    if (c.props.propDll && !c.props.pluginFaulted) {
+    if (c.props.hasObject()) {
         for (int k = 1; k <= 3; ++k) c.props.propDll->recState(2, true, k);
     }
     for (int k = 1; k <= 3; ++k) closeSeatVideo(c, k);
