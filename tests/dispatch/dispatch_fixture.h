@@ -1,6 +1,9 @@
 // dispatch_fixture.h: a logged-in client with a recording props plug-in, for
 // feeding it server messages.
 #pragma once
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <functional>
 
 #include "link/client_fixture.h"
@@ -64,6 +67,22 @@ protected:
             }
         }
         return m;
+    }
+
+    // The login reply, then the banker's announcement with the session key
+    // and the echo bytes a reconnect will send back: a table between hands
+    // the client may reconnect to.
+    void enterTableWithKey(const std::array<std::uint8_t, 4>& key, std::uint8_t echo0 = 0, std::uint8_t echo1 = 0) {
+        WireMessage ok = message(CmdLoginResult);
+        setValue(ok, 3, 1);
+        ASSERT_FALSE(receive(ok));
+        WireMessage status = message(CmdTableStatus, 2);
+        setValue(status, 3, 2);
+        std::copy(key.begin(), key.end(), status.begin() + wire::SessionKey);
+        status[wire::Echo] = echo0;
+        status[wire::Echo + 1] = echo1;
+        ASSERT_FALSE(receive(status));
+        ASSERT_TRUE(client->link.canReconnect);
     }
 
     [[nodiscard]] std::string strip(int line) const {

@@ -21,19 +21,12 @@ protected:
 
     // The nickname in UTF-8; the server sends it in GBK.
     WireMessage profile(std::uint8_t seat, std::string_view login, std::string_view nick, int sex = 1) const {
-        WireMessage m = message(CmdUserInfo, seat);
-        setText(m, info::NickName, sim.codec.toGbk(nick));
-        setText(m, info::LoginName, login);
+        WireMessage m = profileMessage(seat, login, sim.codec.toGbk(nick));
         m[info::Sex] = static_cast<std::uint8_t>(sex);
-        m[info::NoProps] = 1;
         return m;
     }
 
-    static WireMessage leaveMessage(std::string_view name) {
-        WireMessage m = message(CmdPlayerLeft);
-        setText(m, 16, name);
-        return m;
-    }
+    static WireMessage leaveMessage(std::string_view name) { return playerLeftMessage(name); }
 
     void receiveAll(const std::vector<WireMessage>& ms) {
         for (const auto& m : ms) ASSERT_FALSE(receive(m)) << "the process ended";

@@ -20,11 +20,8 @@ protected:
 
     WireMessage profile(std::uint8_t seat, std::string_view login, std::uint64_t id,
                         std::string_view face = "m1") const {
-        WireMessage m = message(CmdUserInfo, seat);
-        setText(m, info::NickName, sim.codec.toGbk("nick_" + std::string(login)));
-        setText(m, info::LoginName, login);
+        WireMessage m = profileMessage(seat, login, sim.codec.toGbk("nick_" + std::string(login)));
         setText(m, info::FaceCode, face);
-        m[info::NoProps] = 1;
         for (std::size_t i = 0; i < 8; ++i) m[info::UserId + i] = static_cast<std::uint8_t>(id >> (8 * i));
         return m;
     }

@@ -41,14 +41,8 @@ protected:
     void SetUp() override {
         DispatchFixture::SetUp();
         // Logged in, between hands, with the session key for a reconnect.
-        WireMessage ok = message(CmdLoginResult);
-        setValue(ok, 3, 1);
-        ASSERT_FALSE(receive(ok));
-        WireMessage status = message(CmdTableStatus, 2);
-        setValue(status, 3, 2);
-        std::copy(Key.begin(), Key.end(), status.begin() + wire::SessionKey);
-        ASSERT_FALSE(receive(status));
-        ASSERT_TRUE(client->link.canReconnect);
+        enterTableWithKey(Key);
+        if (HasFatalFailure()) return;
         client->link.loginSent = false;
         client->link.inGame = false;
         sim.socket.clearSent();

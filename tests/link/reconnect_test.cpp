@@ -14,16 +14,8 @@ protected:
     void SetUp() override {
         DispatchFixture::SetUp();
         // Logged in, then told the banker and the session key.
-        WireMessage ok = message(CmdLoginResult);
-        setValue(ok, 3, 1);
-        ASSERT_FALSE(receive(ok));
-        WireMessage status = message(CmdTableStatus, 2);
-        setValue(status, 3, 2);
-        std::copy(Key.begin(), Key.end(), status.begin() + wire::SessionKey);
-        status[wire::Echo] = 0x12;
-        status[wire::Echo + 1] = 0xC3;
-        ASSERT_FALSE(receive(status));
-        ASSERT_TRUE(client->link.canReconnect);
+        enterTableWithKey(Key, 0x12, 0xC3);
+        if (HasFatalFailure()) return;
         sim.socket.clearSent();
     }
 

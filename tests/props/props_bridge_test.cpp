@@ -12,12 +12,8 @@ using platform::Millis;
 
 class PropsBridgeTest : public PropsFixture {
 protected:
-    WireMessage profileWithProps(std::uint8_t seat, std::string_view login) const {
-        WireMessage m = message(CmdUserInfo, seat);
-        setText(m, info::NickName, login);
-        setText(m, info::LoginName, login);
-        m[info::NoProps] = 0;
-        return m;
+    static WireMessage profileWithProps(std::uint8_t seat, std::string_view login) {
+        return profileMessage(seat, login, login, true);
     }
     int loadedBoxes() const {
         int n = 0;

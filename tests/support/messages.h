@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "dispatch/commands.h"
+#include "dispatch/player_records.h"
 #include "shared/wire.h"
 
 namespace mj::test {
@@ -59,6 +60,25 @@ inline void setValue(WireMessage& m, int k, int v) {
 // The bytes as they are, from byte `at` on.
 inline void setText(WireMessage& m, std::size_t at, std::string_view bytes) {
     std::copy(bytes.begin(), bytes.end(), m.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// A player's profile (command 20) from seat bit `seat`: the login name and
+// the nickname as the server sends it (GBK bytes); the props plug-in is
+// switched off for the player unless `props`.
+inline WireMessage profileMessage(int seat, std::string_view login, std::string_view nickBytes, bool props = false) {
+    namespace info = dispatch::userinfo;
+    WireMessage m = message(dispatch::CmdUserInfo, seat);
+    setText(m, info::NickName, nickBytes);
+    setText(m, info::LoginName, login);
+    m[info::NoProps] = props ? 0 : 1;
+    return m;
+}
+
+// A player leaving the table (command 21): the leaver's login name.
+inline WireMessage playerLeftMessage(std::string_view login) {
+    WireMessage m = message(dispatch::CmdPlayerLeft);
+    setText(m, wire::Body, login);
+    return m;
 }
 
 }  // namespace mj::test

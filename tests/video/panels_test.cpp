@@ -136,10 +136,8 @@ TEST_F(Panels, APanelHiddenByAPlayerLeavingKeepsItsSizeAndANewProfileResetsIt) {
         WireMessage message;
         bool keepsSize;
     };
-    WireMessage left = message(CmdPlayerLeft);
-    std::copy_n("li", 2, left.begin() + 16);
     const std::vector<Case> cases = {
-        {"player left", left, true},
+        {"player left", playerLeftMessage("li"), true},
         {"new profile", message(CmdUserInfo, 2), false},
     };
     for (const Case& k : cases) {

@@ -13,18 +13,8 @@ using Calls = std::vector<std::string>;
 
 class SeatChanges : public VideoFixture {
 protected:
-    WireMessage profile(std::uint8_t seat, std::string_view login) const {
-        WireMessage m = message(CmdUserInfo, seat);
-        setText(m, info::NickName, login);
-        setText(m, info::LoginName, login);
-        m[info::NoProps] = 1;
-        return m;
-    }
-    static WireMessage leaveMessage(std::string_view name) {
-        WireMessage m = message(CmdPlayerLeft);
-        setText(m, 16, name);
-        return m;
-    }
+    static WireMessage profile(std::uint8_t seat, std::string_view login) { return profileMessage(seat, login, login); }
+    static WireMessage leaveMessage(std::string_view name) { return playerLeftMessage(name); }
 };
 
 // The hand start logs in, the first deal or discard links the table mates,
