@@ -4,6 +4,7 @@
 #include "link/client.h"
 #include "link/general.h"
 #include "link/reconnect.h"
+#include "platform/scoped_flag.h"
 #include "props/props_bridge.h"
 #include "shell/browsers.h"
 #include "video/video_link.h"
@@ -33,14 +34,6 @@ void setCaption(Client& c, std::string_view name, int index, std::string text) {
     if (auto* ctl = c.mainForm.find(name, index)) ctl->setCaption(std::move(text));
 }
 
-struct Flag {
-    bool& f;
-    explicit Flag(bool& flag) : f(flag) { f = true; }
-    ~Flag() { f = false; }
-    Flag(const Flag&) = delete;
-    Flag& operator=(const Flag&) = delete;
-};
-
 }  // namespace
 
 void leaveTable(Client& c) {
@@ -49,7 +42,7 @@ void leaveTable(Client& c) {
         c.log("leave: already leaving");
         return;
     }
-    Flag guard(s.leaving);
+    platform::ScopedFlag guard(s.leaving);
 
     // The bare leave message: command and own seat only, no echo bytes.
     WireMessage leave{};
@@ -83,7 +76,7 @@ void resetLinkSession(Client& c) {
         c.log("reset: already resetting");
         return;
     }
-    Flag guard(s.resetting);
+    platform::ScopedFlag guard(s.resetting);
     ++s.resets;
 
     c.link.inGame = false;

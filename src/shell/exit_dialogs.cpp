@@ -4,6 +4,7 @@
 #include "link/client.h"
 #include "link/general.h"
 #include "link/subsystems.h"
+#include "platform/scoped_flag.h"
 #include "shell/shell_windows.h"
 #include "table/tiles.h"
 
@@ -55,15 +56,6 @@ void resetAndGiveBackTheHall(link::Client& c, LazyForm& dialog) {
     c.restoreHallWindow();
 }
 
-// Marks the leave as running for its whole length, also when it ends by an error.
-struct LeavingGuard {
-    bool& flag;
-    explicit LeavingGuard(bool& f) : flag(f) { flag = true; }
-    ~LeavingGuard() { flag = false; }
-    LeavingGuard(const LeavingGuard&) = delete;
-    LeavingGuard& operator=(const LeavingGuard&) = delete;
-};
-
 }  // namespace
 
 void setRunawayWarning(link::Client& c) {
@@ -114,7 +106,8 @@ void exitDialogLeave(link::Client& c) {
     ShellWindows& w = shellWindows(c);
     // The waits below pump events: a second click must not leave twice.
     if (w.leaving) return;
-    LeavingGuard guard(w.leaving);
+    // The leave runs for its whole length, also when it ends by an error.
+    platform::ScopedFlag guard(w.leaving);
     if (ui::Form* f = w.frmExit.ifLoaded()) {
         for (const char* name : {"pbCloseMe", "pbCancel"}) {
             if (auto* b = f->find(name)) b->setEnabled(false);
@@ -135,7 +128,8 @@ void exitDialogStay(link::Client& c) { shellWindows(c).frmExit.unload(); }
 void otherExitLeave(link::Client& c) {
     ShellWindows& w = shellWindows(c);
     if (w.leaving) return;
-    LeavingGuard guard(w.leaving);
+    // The leave runs for its whole length, also when it ends by an error.
+    platform::ScopedFlag guard(w.leaving);
     resetAndGiveBackTheHall(c, w.frmOtherExit);
 }
 

@@ -10,6 +10,7 @@
 #include <shellapi.h>
 
 #include "platform/relay_video_socket.h"
+#include "platform/scoped_flag.h"
 #include "platform/win32/win32_camera.h"
 
 #include <cstdio>
@@ -78,13 +79,7 @@ public:
     void fire() {
         // A callback that pumps messages must not see its own timer again.
         if (running_ || !enabled_) return;
-        struct Running {
-            bool& flag;
-            explicit Running(bool& f) : flag(f) { flag = true; }
-            ~Running() { flag = false; }
-            Running(const Running&) = delete;
-            Running& operator=(const Running&) = delete;
-        } running(running_);
+        const ScopedFlag running(running_);
         auto fn = onTick_;
         fn();
     }
