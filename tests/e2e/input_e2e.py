@@ -67,9 +67,19 @@ class Player:
     def state(self, *titles):
         """{title: (shown, rect)} and the focus control's class; the focus
         control's text is kept in `focus_text`."""
-        out = subprocess.run([self.wine, self.helper, "state", MAIN, *titles], env=self.env,
-                             capture_output=True, text=True, encoding="utf-8", errors="replace",
-                             stdin=subprocess.DEVNULL, timeout=20).stdout
+        asked = [MAIN, *titles]
+        # The helper answers each asked title with a line, found or not; a
+        # report without them is a helper that did not get to answer (a Wine
+        # start cut short under load), so it is asked again.
+        for attempt in range(3):
+            out = subprocess.run([self.wine, self.helper, "state", *asked], env=self.env,
+                                 capture_output=True, text=True, encoding="utf-8", errors="replace",
+                                 stdin=subprocess.DEVNULL, timeout=20).stdout
+            answered = {line.split("\t")[0] for line in out.splitlines()}
+            if all(t in answered for t in asked):
+                break
+            log(f"window report incomplete (try {attempt + 1}): {out!r}")
+            time.sleep(0.5)
         windows, focus = {}, "none"
         for line in out.splitlines():
             parts = line.rstrip("\r").split("\t")
