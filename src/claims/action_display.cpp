@@ -22,9 +22,11 @@ using table::SeatRecord;
 using table::TileSlot;
 
 constexpr int LastSlot = table::SlotCount - 1;
-// The bubbles of views 1, 2 and 3.
-constexpr double BubbleW[3] = {111, 114, 112};
-constexpr double BubbleH[3] = {112, 114, 111};
+// The bubbles of views 1, 2 and 3. Each takes its picture's size, at both
+// scales, like the caption laid over it; the pictures are narrow enough for
+// the right seat's bubble to end inside the table at either scale.
+constexpr link::DesignPicture BubblePicture[3] = {link::DesignPicture::BubbleLeft, link::DesignPicture::BubbleTop,
+                                                  link::DesignPicture::BubbleRight};
 
 TileSlot& at(SeatRecord& r, int i) { return r.slots[static_cast<std::size_t>(i)]; }
 ui::Control* tileOf(link::Client& c, SeatRecord& r, int i) { return table::tileControl(c, at(r, i).img); }
@@ -823,10 +825,8 @@ void installActionDisplay(link::Client& c) {
     for (int i = 0; i < 3; ++i) {
         if (pic.find("Speak", i)) continue;
         auto& bubble = pic.add<ui::Image>("Speak", i);
-        bubble.setStretch(true);
-        bubble.move(0, 0, BubbleW[i], BubbleH[i]);
         bubble.setVisible(false);
-        (void)table::loadPicture(c, static_cast<int>(link::DesignPicture::SpeakBubble), bubble);
+        (void)table::loadPicture(c, static_cast<int>(BubblePicture[i]), bubble);
     }
     if (!pic.find("Words")) {
         auto& words = pic.add<ui::Image>("Words", -1);

@@ -63,7 +63,7 @@ enum class DesignPicture : int {
     Host = 1020,          // host mark, 24 x 24
     LianlaiImg = 1021,    // wild-tile frame of a consecutive-wild hand, 124 x 107
     QuveiImg = 1022,      // wild-tile frame of any other hand, 124 x 107
-    SpeakBubble = 1023,   // speech bubble, 160 x 70
+    BubbleLeft = 1023,    // the left seat's claim bubble, 66 x 96, its tail at the bottom left
     PhraseWindow = 1024,  // quick-phrase window background, 320 x 180
     WindowSkin = 1025,    // window frame skin, 46 x 220: corners 8 x 20 on top, 8 x 8 below
     PanelClose = 1026,    // video panel caption buttons, 17 x 16
@@ -87,6 +87,8 @@ enum class DesignPicture : int {
     HeroBack = 1048,       // all-hands board, 655 x 454, close mark at the top right
     TalkBack = 1049,       // chat history window, 320 x 180, close mark on the top strip
     WindowIcon = 1050,     // the program's icon in the frame's title band, 16 x 16
+    BubbleTop = 1051,      // the top seat's claim bubble, 66 x 78, its tail at the top left
+    BubbleRight = 1052,    // the right seat's claim bubble, 66 x 96, its tail at the bottom right
 };
 
 // Reads and decodes numbered resources, keeping every decoded picture (and

@@ -121,6 +121,83 @@ TEST_P(BothScales, BubblesStandBesideTheirSeats) {
     }
 }
 
+// The same bubbles with the pictures the client ships, each at its picture's
+// size: painted where the window host paints them (places and sizes rounded
+// to whole pixels), every seat's bubble lies wholly inside the table on both
+// tables, and every caption laid over it lies on the bubble itself, each of
+// the caption's drawn pixels over a drawn pixel of the bubble (not over its
+// cut-away corners or beside its tail).
+class BubblesOfOurArtwork : public BothScales {
+protected:
+    void SetUp() override {
+        ourArtwork = true;
+        BothScales::SetUp();
+    }
+};
+
+struct PaintedRect {
+    int left, top, right, bottom;
+};
+PaintedRect painted(const ui::Control& x) {
+    const int l = ui::toPixels(x.left(), 1), t = ui::toPixels(x.top(), 1);
+    return {l, t, l + ui::toPixels(x.width(), 1), t + ui::toPixels(x.height(), 1)};
+}
+bool drawn(const ui::Picture& p, int x, int y) {
+    return x >= 0 && y >= 0 && x < p.width && y < p.height &&
+           (p.pixels[static_cast<std::size_t>(y * p.width + x)] >> 24) != 0;
+}
+
+TEST_P(BubblesOfOurArtwork, EveryBubbleLiesInsideTheTableAndEveryCaptionOnItsBubble) {
+    const int tableW = ui::toPixels(c().pic1->width(), 15);
+    const int tableH = ui::toPixels(c().pic1->height(), 15);
+    ASSERT_EQ(tableW, k().w);
+    ASSERT_EQ(tableH, k().h);
+    for (bool watching : {false, true}) {
+        SCOPED_TRACE(watching ? "watching table" : "player table");
+        c().link.launch.isSpectator = watching;
+        c().table.restoreDone = true;
+        for (int view = 1; view <= 3; ++view) {
+            SCOPED_TRACE(view);
+            c().table.winnerView = -1;
+            const int bit = 1 << (4 - view);  // own seat 1: 8 left, 4 top, 2 right
+            if (watching)
+                claims::sideShowAction(c(), OpHu, bit, {0, 0, 0});
+            else
+                claims::showAction(c(), OpHu, bit, {0, 0, 0});
+            ui::Control& bubble = ctl("Speak", view - 1);
+            ui::Control& words = ctl("Words");
+            ASSERT_TRUE(bubble.visible());
+            ASSERT_TRUE(bubble.picture());
+            const ui::Picture& back = *bubble.picture();
+            EXPECT_EQ(bubble.width(), back.width);
+            EXPECT_EQ(bubble.height(), back.height);
+            const PaintedRect b = painted(bubble);
+            EXPECT_GE(b.left, 0);
+            EXPECT_GE(b.top, 0);
+            EXPECT_LE(b.right, tableW) << "the bubble runs " << b.right - tableW << " pixels past the right edge";
+            EXPECT_LE(b.bottom, tableH);
+            for (int id = 182; id <= 190; ++id) {
+                SCOPED_TRACE(id);
+                ASSERT_TRUE(table::loadPicture(c(), id, words));
+                const ui::Picture& cap = *words.picture();
+                const PaintedRect w = painted(words);
+                int drawnPixels = 0, off = 0;
+                for (int y = 0; y < cap.height; ++y) {
+                    for (int x = 0; x < cap.width; ++x) {
+                        if (!drawn(cap, x, y)) continue;
+                        ++drawnPixels;
+                        if (!drawn(back, w.left - b.left + x, w.top - b.top + y)) ++off;
+                    }
+                }
+                EXPECT_GT(drawnPixels, 0);
+                EXPECT_EQ(off, 0) << "of " << drawnPixels << " caption pixels";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, BubblesOfOurArtwork, ::testing::ValuesIn(Scales), scaleName);
+
 // The own meld at the meld size, one pitch (the meld width less two scaled
 // pixels) per slot from two pitches right of the hand, a third of a tile
 // below the hand's line; the row closes up at the upright size.

@@ -3,6 +3,7 @@
 // claims through clicks and the virtual clock.
 #pragma once
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "claims/claims_state.h"
@@ -25,8 +26,19 @@ protected:
     int screenW = 1024;
     int screenH = 768;
 
+    // The pictures the client ships in place of the tiny ones, for what
+    // depends on the real pictures' sizes and shapes.
+    bool ourArtwork = false;
+
     void SetUp() override {
         TableFixture::SetUp();
+        if (ourArtwork) {
+#ifdef MJ_ART_DIR
+            ASSERT_GT(sim.resources.loadScript(std::string(MJ_ART_DIR) + "/resources.rc"), 0);
+#else
+            GTEST_SKIP() << "the generated pictures are not at hand";
+#endif
+        }
         startOn(screenW, screenH);
         sim.socket.acceptConnection();
         ASSERT_FALSE(run(200));

@@ -205,7 +205,7 @@ TEST_F(ResourceArtwork, EveryNumberTheClientLoadsIsThereAndDecodes) {
     range(600, 605);
     range(850, 864);
     range(870, 875);
-    range(1001, 1050);
+    range(1001, 1052);
     ids.insert(ids.end(), {420, 450, 451});
     for (int id : ids) {
         const auto r = load(id);
@@ -228,6 +228,7 @@ TEST_F(ResourceArtwork, PicturesHaveTheSizesTheirPlacesUse) {
         {1001, 1024, 768}, {1002, 800, 600}, {1005, 41, 49},   {1018, 41, 57},   {1003, 124, 107}, {1025, 46, 220},
         {1031, 320, 180},  {1032, 220, 365}, {1033, 220, 330}, {1034, 16, 16},   {1039, 16, 16},   {1040, 70, 29},
         {1042, 91, 35},    {1047, 640, 480}, {1048, 655, 454}, {1049, 320, 180}, {1024, 320, 180}, {1050, 16, 16},
+        {1023, 66, 96},    {1051, 66, 78},   {1052, 66, 96},
     };
     for (const Case& c : cases) {
         const auto r = load(c.id);

@@ -875,12 +875,53 @@ def strip(w, h):
     return vgradient(w, h, (90, 110, 140), (50, 60, 80))
 
 
-def speech_bubble():
-    S, w, h = 4, 160, 70
+# The claim bubbles of the left, top and right seats, one picture each. A
+# bubble keeps its picture's size at both scales, as the caption over it does;
+# the caption's corner lies 0.17 of the bubble's width from its left and 0.24
+# of its height from its top. The right seat's bubble starts 88 pixels from the
+# table's right edge at full size and 68.75 at the small scale, so every bubble
+# is 66 wide, which still leaves the 48-pixel caption a margin on both sides.
+# A side seat's tail hangs from the bottom corner on its row's side, below the
+# caption; the top seat's rises from the top left toward its face, and that
+# bubble is shorter so the caption stays in the middle of its body.
+BUBBLE_W, BUBBLE_TAIL = 66, 12
+BUBBLE_H = {1: 96, 2: 78, 3: 96}
+BUBBLE_FILL, BUBBLE_EDGE = (255, 255, 235, 255), (120, 100, 60, 255)
+
+
+def bubble_parts(view, w, h, t):
+    """The body's box and the tail's outer and inner triangles, in pixels."""
+    if view == 2:
+        body = (0, t, w - 1, h - 1)
+        outer = [(14, t + 1), (28, t + 1), (3, 0)]
+        inner = [(16.5, t + 3), (25.5, t + 3), (5.5, 2.5)]
+    else:
+        body = (0, 0, w - 1, h - t - 1)
+        y = h - t - 2
+        outer = [(14, y), (28, y), (1, h - 1)]
+        inner = [(16.5, y - 2), (25.5, y - 2), (3.5, h - 3.5)]
+        if view == 3:  # the mirror image: the tail toward the right edge
+            outer = [(w - 1 - x, y_) for x, y_ in outer]
+            inner = [(w - 1 - x, y_) for x, y_ in inner]
+    return body, outer, inner
+
+
+def speech_bubble(view):
+    S, w, h = 4, BUBBLE_W, BUBBLE_H[view]
+    body, outer, inner = bubble_parts(view, w, h, BUBBLE_TAIL)
     img = rgba(w * S, h * S)
     d = ImageDraw.Draw(img)
-    d.rounded_rectangle((0, 0, w * S - 1, 54 * S), 14 * S, fill=(255, 255, 235, 255), outline=(120, 100, 60, 255), width=2 * S)
-    d.polygon([(30 * S, 52 * S), (50 * S, 52 * S), (24 * S, 69 * S)], fill=(255, 255, 235, 255), outline=(120, 100, 60, 255))
+
+    def px(points):
+        return [(x * S, y * S) for x, y in points]
+
+    # The outline is the whole shape in the edge colour, the body and the tail
+    # filled two pixels inside it, so the tail joins the body without a seam.
+    x0, y0, x1, y1 = body
+    d.rounded_rectangle((x0 * S, y0 * S, x1 * S, y1 * S), 12 * S, fill=BUBBLE_EDGE)
+    d.polygon(px(outer), fill=BUBBLE_EDGE)
+    d.rounded_rectangle(((x0 + 2) * S, (y0 + 2) * S, (x1 - 2) * S, (y1 - 2) * S), 10 * S, fill=BUBBLE_FILL)
+    d.polygon(px(inner), fill=BUBBLE_FILL)
     return downsample(img, w, h)
 
 
@@ -1005,7 +1046,7 @@ DESIGN = {
     1020: ("host mark", lambda: framed(24, 24, "主", fill=(30, 90, 200, 255))),
     1021: ("wild-tile frame, consecutive wilds", lambda: quvei_frame("连赖 · 宝牌", (120, 20, 20, 235))),
     1022: ("wild-tile frame, plain", quvei_frame),
-    1023: ("speech bubble", speech_bubble),
+    1023: ("claim bubble, left seat", lambda: speech_bubble(1)),
     1024: ("phrase window", phrase_box),
     1025: ("window skin", skin),
     1026: ("panel close", lambda: caption_button("close")),
@@ -1034,6 +1075,8 @@ DESIGN = {
     1048: ("all-hands board", lambda: board_back(655, 454, "英雄榜", (609, 6, 648, 26))),
     1049: ("chat history window", chat_history_back),
     1050: ("window icon", window_icon),
+    1051: ("claim bubble, top seat", lambda: speech_bubble(2)),
+    1052: ("claim bubble, right seat", lambda: speech_bubble(3)),
 }
 JPEG_IDS = set(range(870, 876)) | {1001, 1002}
 
