@@ -2,14 +2,17 @@
 // server, at 1024 x 768 and on an 800 x 600 screen, and paints it with the
 // window host into BMP files: the empty table after start-up, the table with
 // the wall laid and the indicator tile turned, a frame mid-hand, and some
-// turns of a hand played through the draw and discard procedures. The table
-// is also shown in its window, which repaints only what changed into the
+// turns of a hand played through the draw and discard procedures, then each
+// other seat's claim with its bubble and caption, on the player table and on
+// the watching table; every bubble must end inside the table and its caption
+// inside the bubble. The table is also shown in its window, which repaints only what changed into the
 // picture it keeps; at each of those states, and after many small changes in a
 // row, that picture must equal a painting of the table from scratch.
 #include <array>
 #include <cstdio>
 #include <string>
 
+#include "claims/action_display.h"
 #include "shot_support/hand_moves.h"
 #include "shot_support/shot_table.h"
 #include "table/discards.h"
@@ -76,6 +79,61 @@ void playSomeTurns(mj::link::Client& c) {
     }
 }
 
+// Whether a control, painted at whole pixels, lies inside the box.
+bool paintedInside(const mj::ui::Control& x, double left, double top, double right, double bottom) {
+    const int l = mj::ui::toPixels(x.left(), 1), t = mj::ui::toPixels(x.top(), 1);
+    const int r = l + mj::ui::toPixels(x.width(), 1), b = t + mj::ui::toPixels(x.height(), 1);
+    return l >= left && t >= top && r <= right && b <= bottom;
+}
+
+// Each other seat's claim as the server reports it, its bubble shot while it
+// shows: the right seat's 碰, the left seat's 红中杠 and the top seat's 暗杠.
+bool shootClaims(int w, int h, const std::string& prefix, bool watching) {
+    mj::shots::ShotTable shot(w, h);
+    shot.layWall();
+    auto& c = shot.client;
+    playSomeTurns(c);
+    c.table.specialMode = mj::SpecialMode::HongZhong;
+    c.link.launch.isSpectator = watching;
+    c.table.restoreDone = true;
+    struct Claim {
+        int view, op;
+        std::array<int, 3> tiles;
+    };
+    const Claim claims[] = {
+        {3, mj::OpPeng, {0x21, 0x21, 0x21}},
+        {1, mj::OpSingleGang, {mj::HongZhong, mj::HongZhong, mj::HongZhong}},
+        {2, mj::OpAnGang, {0x43, 0x43, 0x43}},
+    };
+    const std::string table = watching ? "watching" : "player";
+    bool ok = true;
+    for (const Claim& k : claims) {
+        int bit = 1;
+        while (mj::table::viewPos(c.table.custom[0].seat, static_cast<mj::SeatBit>(bit)) != k.view) bit <<= 1;
+        if (watching)
+            mj::claims::sideShowAction(c, k.op, bit, k.tiles);
+        else
+            mj::claims::showAction(c, k.op, bit, k.tiles);
+        const std::string name = prefix + "_claim_" + table + "_view" + std::to_string(k.view);
+        const mj::ui::Control* bubble = c.mainForm.find("Speak", k.view - 1);
+        const mj::ui::Control* words = c.mainForm.find("Words");
+        if (!bubble || !words || !bubble->visible() || !words->visible()) {
+            std::fprintf(stderr, "table_shot: %s: the bubble or its caption does not show\n", name.c_str());
+            ok = false;
+        } else if (!paintedInside(*bubble, 0, 0, w, h)) {
+            std::fprintf(stderr, "table_shot: %s: the bubble (%g, %g, %g x %g) leaves the %d x %d table\n",
+                         name.c_str(), bubble->left(), bubble->top(), bubble->width(), bubble->height(), w, h);
+            ok = false;
+        } else if (!paintedInside(*words, bubble->left(), bubble->top(), bubble->left() + bubble->width(),
+                                  bubble->top() + bubble->height())) {
+            std::fprintf(stderr, "table_shot: %s: the caption leaves its bubble\n", name.c_str());
+            ok = false;
+        }
+        ok = shot.shoot(name + ".bmp") && ok;
+    }
+    return ok;
+}
+
 bool run(int w, int h, const std::string& prefix) {
     mj::shots::ShotTable shot(w, h);
     mj::shots::HandMoves moves(shot);
@@ -101,6 +159,8 @@ bool run(int w, int h, const std::string& prefix) {
     playSomeTurns(client);
     ok = shot.shoot(prefix + "_turns.bmp") && ok;
     ok = sameAsFresh(moves, prefix + " turns") && ok;
+    ok = shootClaims(w, h, prefix, false) && ok;
+    ok = shootClaims(w, h, prefix, true) && ok;
     return ok;
 }
 
