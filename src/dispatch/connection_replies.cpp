@@ -49,7 +49,7 @@ std::string lowerAscii(std::string_view text) {
     return out;
 }
 
-// The scheme an address starts with (the letters before its first colon), or
+// The scheme an address starts with (the name before its first colon), or
 // nothing when it has none.
 std::optional<std::string_view> schemeOf(std::string_view url) {
     const std::size_t colon = url.find(':');
