@@ -1,6 +1,10 @@
 // connection_replies.cpp: the server's answers about the connection itself:
 // the login reply, the reconnect reply and the kick.
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "dispatch/commands.h"
 #include "dispatch/dispatcher.h"
@@ -34,22 +38,78 @@ void showOnStrip(link::Client& c, std::string_view first, std::string_view secon
     if (!second.empty()) c.sysmsg[1]->addItem(std::string(second));
 }
 
-// The banner address: only a web page is opened; anything else the server
-// might send (a file, a script) is refused.
-bool isWebAddress(std::string_view url) {
-    auto startsWith = [&](std::string_view p) {
-        if (url.size() <= p.size()) return false;
-        for (std::size_t i = 0; i < p.size(); ++i) {
-            const char ch = url[i] >= 'A' && url[i] <= 'Z' ? static_cast<char>(url[i] - 'A' + 'a') : url[i];
-            if (ch != p[i]) return false;
-        }
-        return true;
-    };
-    if (!startsWith("http://") && !startsWith("https://")) return false;
-    for (char ch : url) {
-        if (ch <= ' ' || ch > '~') return false;
+bool isAsciiLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
+bool isAsciiDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out) {
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
     }
-    return true;
+    return out;
+}
+
+// The scheme an address starts with (the name before its first colon), or
+// nothing when it has none.
+std::optional<std::string_view> schemeOf(std::string_view url) {
+    const std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !isAsciiLetter(url[0])) return std::nullopt;
+    for (char ch : url.substr(0, colon)) {
+        if (!isAsciiLetter(ch) && !isAsciiDigit(ch) && ch != '+' && ch != '-' && ch != '.') return std::nullopt;
+    }
+    return url.substr(0, colon);
+}
+
+// A port number up to the end of the host part.
+bool startsWithPort(std::string_view rest) {
+    const std::size_t end = std::min(rest.find_first_of("/?#"), rest.size());
+    if (end == 0 || end > 5) return false;
+    int port = 0;
+    for (char ch : rest.substr(0, end)) {
+        if (!isAsciiDigit(ch)) return false;
+        port = port * 10 + (ch - '0');
+    }
+    return port >= 1 && port <= 65535;
+}
+
+// The banner address as the browser is asked for it. Only a web page is
+// opened: an address may come as typed in an address bar, without a scheme
+// ("www.site.cn/ad", "//host/ad", "host:8080/ad"), and is then a web page;
+// a script, a file, a drive path or any other kind of address is refused, so
+// whatever is opened starts with http:// or https:// and names a host.
+std::optional<std::string> bannerAddress(std::string_view url) {
+    const auto blank = [](char ch) { return static_cast<unsigned char>(ch) <= ' '; };
+    while (!url.empty() && blank(url.front())) url.remove_prefix(1);
+    while (!url.empty() && blank(url.back())) url.remove_suffix(1);
+    for (char ch : url) {
+        if (blank(ch) || static_cast<unsigned char>(ch) > '~') return std::nullopt;
+    }
+    std::string address;
+    std::string_view host;
+    if (const auto scheme = schemeOf(url)) {
+        const std::string_view rest = url.substr(scheme->size() + 1);
+        const std::string name = lowerAscii(*scheme);
+        if (name == "http" || name == "https") {
+            if (rest.substr(0, 2) != "//") return std::nullopt;
+            address = url;
+            host = rest.substr(2);
+        } else if (scheme->size() > 1 && startsWithPort(rest)) {
+            // A host and its port; a single letter before the colon is a drive.
+            address = "http://" + std::string(url);
+            host = url;
+        } else {
+            return std::nullopt;
+        }
+    } else if (url.substr(0, 2) == "//") {
+        address = "http:" + std::string(url);
+        host = url.substr(2);
+    } else {
+        address = "http://" + std::string(url);
+        host = url;
+    }
+    // A host name, an IPv4 address or a bracketed IPv6 one; not a path.
+    if (host.empty() || !(isAsciiLetter(host[0]) || isAsciiDigit(host[0]) || host[0] == '[')) return std::nullopt;
+    return address;
 }
 
 void showBanner(link::Client& c, const std::string& url) {
@@ -139,13 +199,14 @@ void onLoginResult(link::Client& c) {
     std::string url;
     for (std::size_t i = AdvertFirst; i < AdvertEnd && l.msg[i] != 0; ++i) url += static_cast<char>(l.msg[i]);
     if (url.empty()) return;
-    if (!isWebAddress(url)) {
+    const std::optional<std::string> address = bannerAddress(url);
+    if (!address) {
         c.log("banner address refused: not a web address");
         return;
     }
-    d.advertUrl = url;
-    d.adPageUrl = url + ".gamead";
-    showBanner(c, url);
+    d.advertUrl = *address;
+    d.adPageUrl = *address + ".gamead";
+    showBanner(c, *address);
 }
 
 void onReconnectResult(link::Client& c) {

@@ -168,7 +168,9 @@ std::optional<std::string> findMalformedField(const WireMessage& m, const CmdInf
         break;
     case CmdRestorePlayer:
         c.seat();
-        c.range("discard count", info.byte7, 0, RestorePairs);
+        // Any discard count is laid: a long hand has more discards than a
+        // seat message has pairs, and the laying stops where the images that
+        // left the wall run out.
         c.range("front count", c.value(1), 0, WallTiles - 1);
         c.range("back count", c.value(3), 0, WallTiles - 1);
         // Only a concealed or an exposed pair is laid, and each lays a tile;

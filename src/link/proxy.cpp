@@ -224,12 +224,25 @@ void stopReplyTimer(ProxyLink& proxy) {
     if (proxy.replyTimer) proxy.replyTimer->setEnabled(false);
 }
 
-// A refusal: the message box, the socket closed; the client stays idle until
-// the hall or a reconnect attempt connects again.
-void proxyFailed(Client& c, Socks5Error e, std::string_view why) {
+enum class Failure {
+    Refused,      // the proxy answered no
+    Unreachable,  // no connection to it, or no answer from it
+};
+
+// A failed attempt: the socket closed and the player told; the client stays
+// idle until the hall or a reconnect attempt connects again. While the
+// reconnect attempts run, a proxy out of reach is noted on the message strip
+// under the attempt's own line instead of a box per attempt: the attempts go
+// on by themselves and end in one box of their own.
+void proxyFailed(Client& c, Socks5Error e, std::string_view why, Failure failure = Failure::Refused) {
     stopReplyTimer(c.proxy);
     c.log(std::string("proxy: ") + std::string(why));
     c.p.socket.close();
+    if (failure == Failure::Unreachable && c.proxy.caller == ProxyCaller::Reconnect) {
+        c.sysmsg[1]->clear();
+        c.sysmsg[1]->addItem(std::string(failureText(e)));
+        return;
+    }
     c.p.process.messageBox(failureText(e), c.mainForm.caption());
 }
 
@@ -253,7 +266,7 @@ Socks5Request requestFor(const Client& c) {
 
 }  // namespace
 
-void connectViaProxy(Client& c) {
+void connectViaProxy(Client& c, ProxyCaller caller) {
     ProxyLink& proxy = c.proxy;
     if (proxy.connecting) {
         // A connect request during our own wait would close the socket the
@@ -261,6 +274,7 @@ void connectViaProxy(Client& c) {
         c.log("proxy: connection already under way");
         return;
     }
+    proxy.caller = caller;
     c.ignoringErrors("proxy connect", [&] {
         c.resetRingBuffers();
         c.link.proxyHandshakeDone = false;
@@ -279,11 +293,11 @@ void connectViaProxy(Client& c) {
         while (c.p.socket.state() != platform::SocketState::Connected) {
             const auto s = c.p.socket.state();
             if (s == platform::SocketState::Closed || s == platform::SocketState::Error) {
-                proxyFailed(c, Socks5Error::ConnectRefused, "the proxy refused the connection");
+                proxyFailed(c, Socks5Error::ConnectRefused, "the proxy refused the connection", Failure::Unreachable);
                 return;
             }
             if (c.p.clock.monotonic() >= deadline) {
-                proxyFailed(c, Socks5Error::ConnectRefused, "no connection to the proxy in time");
+                proxyFailed(c, Socks5Error::ConnectRefused, "no connection to the proxy in time", Failure::Unreachable);
                 return;
             }
             c.p.clock.pumpEvents(platform::Millis(50));
@@ -301,7 +315,8 @@ void connectViaProxy(Client& c) {
                 stopReplyTimer(pl);
                 if (c.link.proxyHandshakeDone) return;
                 c.ignoringErrors("proxy time limit", [&c] {
-                    proxyFailed(c, Socks5Error::ConnectRefused, "the proxy did not finish the handshake in time");
+                    proxyFailed(c, Socks5Error::ConnectRefused, "the proxy did not finish the handshake in time",
+                                Failure::Unreachable);
                 });
             });
         }

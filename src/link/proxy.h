@@ -88,9 +88,18 @@ private:
     std::vector<std::uint8_t> pending_;  // bytes of the reply being waited for
 };
 
+// Who asked for the proxy connection. A proxy that cannot be reached (the
+// connection refused, dropped or never made, or the handshake left
+// unanswered) is told to the player logging in with a box; during the
+// reconnect attempts, which go on by themselves, it is only noted on the
+// message strip, and the attempts report their own end once. A proxy that
+// answers with a refusal is told with its box either way.
+enum class ProxyCaller { Login, Reconnect };
+
 // The proxy's state on the client.
 struct ProxyLink {
     Socks5Handshake handshake;
+    ProxyCaller caller = ProxyCaller::Login;
     bool connecting = false;  // inside the pumping wait for the proxy's TCP connection
     // Bounds the handshake once the greeting is out: a proxy that goes silent
     // is treated like one that refused.
@@ -103,7 +112,7 @@ inline constexpr platform::Millis ProxyTimeLimit{20000};
 
 // Connects the game socket to the proxy (closing it first when open), waits
 // for the TCP connection while pumping events, and sends the greeting.
-void connectViaProxy(Client& c);
+void connectViaProxy(Client& c, ProxyCaller caller = ProxyCaller::Login);
 // The data event's handler while the handshake runs.
 void handleProxyReply(Client& c, std::span<const std::uint8_t> bytes);
 

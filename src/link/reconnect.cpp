@@ -73,7 +73,7 @@ void reconnectServer(Client& c) {
         break;
     case 5:
         l.loginTask = Task{};
-        connectViaProxy(c);
+        connectViaProxy(c, ProxyCaller::Reconnect);
         break;
     default:
         break;

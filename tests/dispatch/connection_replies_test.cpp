@@ -68,27 +68,62 @@ TEST_F(LoginReplyTest, EveryRefusalRestoresTheHallAndEnds) {
     }
 }
 
+// The banner and the seat-change pane open web pages only. An address sent
+// without a scheme, as typed in an address bar, is a web page; scripts, files,
+// drive paths and other schemes are refused and change nothing.
 TEST_F(LoginReplyTest, OnlyWebAddressesOpenTheBanner) {
     struct Case {
-        std::string_view address;
-        bool opened;
+        std::string_view sent;
+        std::string_view opened;  // empty: refused
     };
     std::vector<std::string> navigated;
     client->dispatch.banner = std::make_unique<RecordingBrowser>(navigated);
     client->dispatch.adPageUrl = "before";
-    for (const Case& k : {Case{"", false}, Case{"http://ads.example/a", true}, Case{"HTTPS://ads.example/b", true},
-                          Case{"javascript:alert(1)", false}, Case{"file:///C:/x.exe", false},
-                          Case{"http://a b", false}, Case{"http://", false}}) {
-        SCOPED_TRACE(k.address);
+    for (const Case& k : {
+             Case{"http://ads.example/a", "http://ads.example/a"},
+             Case{"HTTPS://ads.example/b", "HTTPS://ads.example/b"},
+             Case{"Http://ads.example/c", "Http://ads.example/c"},
+             Case{"www.site.cn/ad", "http://www.site.cn/ad"},
+             Case{"  www.site.cn/ad ", "http://www.site.cn/ad"},
+             Case{"\t http://ads.example/d", "http://ads.example/d"},
+             Case{"//ads.example/e", "http://ads.example/e"},
+             Case{"ads.example:8080/f", "http://ads.example:8080/f"},
+             Case{"localhost:8080", "http://localhost:8080"},
+             Case{"10.0.0.7:8080/ad", "http://10.0.0.7:8080/ad"},
+             Case{"site.cn/ad?back=http://x.cn", "http://site.cn/ad?back=http://x.cn"},
+             Case{"", ""},
+             Case{"   ", ""},
+             Case{"javascript:alert(1)", ""},
+             Case{"JavaScript:alert(1)", ""},
+             Case{"vbscript:msgbox(1)", ""},
+             Case{"file:///C:/x.exe", ""},
+             Case{"data:text/html,<b>ad</b>", ""},
+             Case{"about:blank", ""},
+             Case{"ftp://ads.example/g", ""},
+             Case{"C:\\x\\ad.htm", ""},
+             Case{"c:/x/ad.htm", ""},
+             Case{"C:8080", ""},
+             Case{"\\\\server\\share\\ad.htm", ""},
+             Case{"/ads/h", ""},
+             Case{"ads.example:/i", ""},
+             Case{"ads.example:99999/j", ""},
+             Case{"http:ads.example/k", ""},
+             Case{"http:///l", ""},
+             Case{"http://a b", ""},
+             Case{"http://", ""},
+             Case{"www.site.cn/\xB9\xE3", ""},
+         }) {
+        SCOPED_TRACE(k.sent);
         const auto before = navigated.size();
         const std::string pageBefore = client->dispatch.adPageUrl;
         WireMessage m = loginReply(1);
-        setText(m, 16, k.address);
+        setText(m, 16, k.sent);
         ASSERT_FALSE(receive(m));
-        if (k.opened) {
+        if (!k.opened.empty()) {
             ASSERT_EQ(navigated.size(), before + 1);
-            EXPECT_EQ(navigated.back(), k.address);
-            EXPECT_EQ(client->dispatch.adPageUrl, std::string(k.address) + ".gamead");
+            EXPECT_EQ(navigated.back(), k.opened);
+            EXPECT_EQ(client->dispatch.advertUrl, k.opened);
+            EXPECT_EQ(client->dispatch.adPageUrl, std::string(k.opened) + ".gamead");
         } else {
             EXPECT_EQ(navigated.size(), before);
             EXPECT_EQ(client->dispatch.adPageUrl, pageBefore);

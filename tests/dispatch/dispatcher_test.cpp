@@ -164,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"RevealBadWallTile", CmdHandReveal, [](W& m) { m[18] = 0x0F; }, "wall tile 2 = 15"},
         FieldCase{"TableStatusBankerMissing", CmdTableStatus, [](W& m) { m[15] = 2, m[6] = 0; }, "seat = 0"},
         FieldCase{"TableStatusQuitMaskAccepted", CmdTableStatus, [](W& m) { m[15] = 1, m[6] = 0x0B; }, nullptr},
-        FieldCase{"RestoreTooManyDiscards", CmdRestorePlayer, [](W& m) { m[7] = 25; }, "discard count = 25"},
+        // A long hand's seat has discarded more often than a message has pairs.
+        FieldCase{"RestoreAnyDiscardCountAccepted", CmdRestorePlayer, [](W& m) { m[7] = 255; }, nullptr},
         FieldCase{"RestoreFrontCountPastWall", CmdRestorePlayer, [](W& m) { m[11] = 136; }, "front count = 136"},
         FieldCase{"RestoreBadPairTile", CmdRestorePlayer, [](W& m) { m[16 + 2 * 23] = 0x10, m[17 + 2 * 23] = 0x1F; },
                   "restored tile 23 = 31"},

@@ -389,6 +389,76 @@ TEST_F(TableRestore, DiscardsFillTheRowsAsPlayedDiscardsWould) {
     EXPECT_EQ(rec(3).discardX, expected.custom[3].discardX);
 }
 
+// A long hand has more discards per seat than a seat message has pairs. Every
+// count is taken; the discards are laid, by view, until the images that left
+// the wall run out, and nothing is laid past them.
+struct LongHand {
+    std::array<int, 4> discards;  // by view: seats 1, 8, 4 and 2
+    int front;
+    int backTiles;
+};
+
+class LongHandRestore : public TableRestore, public ::testing::WithParamInterface<LongHand> {};
+
+TEST_P(LongHandRestore, EveryDiscardTheWallAllowsIsLaid) {
+    const LongHand& k = GetParam();
+    constexpr int Held = 4 * 13;
+    const SeatBit seats[4] = {1, 8, 4, 2};
+    header();
+    table::TableState before = client->table;
+    for (int v = 0; v < 4; ++v) {
+        if (v == 3) before = client->table;  // the discard cursors as the hand start left them
+        ASSERT_FALSE(receive(restoreSeat(seats[v], k.discards[static_cast<std::size_t>(v)], k.front, k.backTiles, {},
+                                         std::vector<int>(13, Tong(1 + v)))));
+    }
+    const auto& t = client->table;
+    EXPECT_EQ(client->dispatch.droppedMessages, 0);
+    ASSERT_TRUE(t.restoreDone);
+    EXPECT_EQ(table::tableProblems(t), std::vector<std::string>{});
+
+    // The discards take the free images in view order and stop for good when
+    // none is left.
+    const table::RestoredWall wall = table::restoredWall(110, k.front, k.backTiles);
+    int free = static_cast<int>(wall.taken.size()) - Held;
+    std::array<int, 4> laid{};
+    for (std::size_t v = 0; v < 4; ++v) {
+        laid[v] = std::min(k.discards[v], free);
+        free -= laid[v];
+    }
+    table::setTileSizes(before, table::TileSizeSet::Lying, client->link.scaleX, client->link.scaleY);
+    for (int v = 0; v < 4; ++v) {
+        for (int n = 0; n < laid[static_cast<std::size_t>(v)]; ++n)
+            table::discardRowAdvance(before, v, client->link.scaleX, client->link.scaleY);
+        EXPECT_EQ(rec(v).discardX, before.custom[static_cast<std::size_t>(v)].discardX) << "view " << v;
+        EXPECT_EQ(rec(v).discardY, before.custom[static_cast<std::size_t>(v)].discardY) << "view " << v;
+    }
+    EXPECT_EQ(t.discardImg3Count, laid[3]);
+
+    // The wall stands where the draws left it, and every image shown is one
+    // the hand accounts for: the remaining wall, the hands, the discards laid
+    // and the turned tile.
+    EXPECT_EQ(t.wallHead, wall.head);
+    EXPECT_EQ(t.wallTail, wall.tail);
+    const std::set<int> taken(wall.taken.begin(), wall.taken.end());
+    int wallShown = 0;
+    int takenShown = 0;
+    for (int img = 0; img < 136; ++img) {
+        if (tile(img).visible()) ++(taken.count(img) ? takenShown : wallShown);
+    }
+    EXPECT_EQ(wallShown, 136 - static_cast<int>(taken.size()));
+    const int turnedOwnImage = taken.count(t.indicatorImg) ? 1 : 0;
+    EXPECT_EQ(takenShown, Held + laid[0] + laid[1] + laid[2] + laid[3] + turnedOwnImage);
+    EXPECT_TRUE(control(*client, "QV_Image").visible());
+}
+
+// Twenty-five discards as draws and claims give them, with every image used;
+// forty with some to spare; 255 where the images run out within the second
+// view, the later views then getting none; 255 on the right-hand seat, whose
+// discards are also kept in a list, with the whole wall drawn.
+INSTANTIATE_TEST_SUITE_P(Counts, LongHandRestore,
+                         ::testing::Values(LongHand{{25, 8, 8, 7}, 100, 0}, LongHand{{10, 40, 10, 4}, 120, 0},
+                                           LongHand{{3, 255, 9, 0}, 80, 0}, LongHand{{0, 0, 0, 255}, 130, 6}));
+
 // After a restore the seats play on: each discard lies in the middle until
 // the next draw lays it into its seat's row, where it stays in sight, also
 // when the own seat's discard cuts the newest one's blinking short. The own

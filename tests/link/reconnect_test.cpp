@@ -25,6 +25,16 @@ protected:
         return run(platform::Millis(2000));
     }
 
+    // The attempts go through a SOCKS5 proxy.
+    void useProxy() {
+        auto& launch = client->link.launch;
+        launch.connectMode = 5;
+        launch.proxyHost = "10.0.0.9";
+        launch.proxyPort = 1080;
+        launch.proxyUser = "gamer";
+        launch.proxyPassword = "s3cret";
+    }
+
     [[nodiscard]] std::vector<std::vector<std::uint8_t>> sentOf(int cmd) const {
         std::vector<std::vector<std::uint8_t>> out;
         for (auto& m : sim.socket.sentMessages()) {
@@ -242,6 +252,68 @@ TEST_F(ReconnectTest, ThroughTheProxyTheRequestFollowsTheProxysConnectReply) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sentOf(CmdLogin).empty());
     EXPECT_EQ((std::array<std::uint8_t, 4>{sent[0][268], sent[0][269], sent[0][270], sent[0][271]}), Key);
+}
+
+// A proxy that cannot be reached fails every attempt: it refuses the
+// connection, never takes it, drops it, or takes it and never answers.
+enum class OutOfReach { Refuses, NeverAccepts, AcceptsThenDrops, AcceptsThenSilent };
+
+class UnreachableProxy : public ReconnectTest, public ::testing::WithParamInterface<OutOfReach> {};
+
+// The attempts go on by themselves and end in one box, so each failed attempt
+// is only noted on the message strip: a box per attempt would hold the
+// attempts until the player clicks it, 21 times over.
+TEST_P(UnreachableProxy, FailsTheAttemptsWithOneBoxAtTheEnd) {
+    const OutOfReach kind = GetParam();
+    useProxy();
+    auto proxy = sim.clock.createTimer(platform::Millis(50), [this, kind] {
+        const auto state = sim.socket.state();
+        if (state == platform::SocketState::Connecting && kind == OutOfReach::Refuses) sim.socket.refuseConnection();
+        if (state == platform::SocketState::Connecting &&
+            (kind == OutOfReach::AcceptsThenDrops || kind == OutOfReach::AcceptsThenSilent))
+            sim.socket.acceptConnection();
+        else if (state == platform::SocketState::Connected && kind == OutOfReach::AcceptsThenDrops)
+            sim.socket.peerClose();
+    });
+    proxy->setEnabled(true);
+    ASSERT_FALSE(loseLink());
+    const int connects = sim.socket.connectCalls;
+    ASSERT_FALSE(run(platform::Millis(4000)));
+    EXPECT_EQ(sim.socket.connectCalls, connects + 1);
+    if (kind == OutOfReach::Refuses) {
+        EXPECT_EQ(strip(0), link::ReconnectingStripText);
+        EXPECT_EQ(strip(1), "通过代理连接主站失败！");
+    }
+    std::optional<int> ended;
+    for (int i = 0; i < 1000 && !ended; ++i) ended = run(platform::Millis(3000));
+    ASSERT_TRUE(ended) << "still reconnecting";
+    EXPECT_EQ(sim.socket.connectCalls - connects, link::ReconnectAttempts);
+    ASSERT_EQ(sim.process.boxes.size(), 1u);
+    EXPECT_EQ(sim.process.boxes[0].text, link::ReconnectFailedText);
+    EXPECT_EQ(sim.hall.restored.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Proxies, UnreachableProxy,
+                         ::testing::Values(OutOfReach::Refuses, OutOfReach::NeverAccepts, OutOfReach::AcceptsThenDrops,
+                                           OutOfReach::AcceptsThenSilent));
+
+// A proxy that answers, and refuses to reach the server, says so with its box
+// during the attempts too.
+TEST_F(ReconnectTest, ProxyRefusingTheServerDuringTheAttemptsShowsItsBox) {
+    useProxy();
+    auto proxyAccepts = sim.clock.createTimer(platform::Millis(50), [this] {
+        if (sim.socket.state() == platform::SocketState::Connecting) sim.socket.acceptConnection();
+    });
+    proxyAccepts->setEnabled(true);
+    ASSERT_FALSE(loseLink());
+    ASSERT_FALSE(run(platform::Millis(4000)));
+    ASSERT_EQ(sim.socket.state(), platform::SocketState::Connected);
+    sim.socket.deliver(std::vector<std::uint8_t>{5, 0});
+    EXPECT_TRUE(sim.process.boxes.empty());
+    sim.socket.deliver(std::vector<std::uint8_t>{5, 1});
+    ASSERT_EQ(sim.process.boxes.size(), 1u);
+    EXPECT_EQ(sim.process.boxes[0].text, "通过代理连接主站失败！");
+    EXPECT_EQ(sim.socket.state(), platform::SocketState::Closed);
 }
 
 // Bytes of a message cut off by the loss are dropped, so the new stream's
