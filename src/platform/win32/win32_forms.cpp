@@ -454,22 +454,33 @@ HWND FormHost::windowOf(const ui::Form& form) const {
     return it == entries_.end() ? nullptr : it->second.hwnd;
 }
 
+void FormHost::makeWindow(ui::Form& form) {
+    auto it = entries_.find(&form);
+    if (it == entries_.end() || it->second.hwnd) return;
+    createWindow(it->second);
+    sync(it->second);
+}
+
+void FormHost::createWindow(Entry& e) {
+    ui::Form& f = *e.form;
+    const int x = px(f.left(), 15), y = px(f.top(), 15), w = px(f.width(), 15), h = px(f.height(), 15);
+    const DWORD style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    // A tool window has no button in the task bar.
+    const DWORD exStyle = f.showInTaskbar() ? 0 : WS_EX_TOOLWINDOW;
+    e.hwnd = CreateWindowExW(exStyle, FormClass, widen(f.caption()).c_str(), style, x, y, w, h, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(e.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetPropW(e.hwnd, L"MjForm", reinterpret_cast<HANDLE>(e.form));
+    f.windowHandle = reinterpret_cast<std::uintptr_t>(e.hwnd);
+    e.native = std::make_unique<NativeControls>();
+    e.native->makeFont = &makeFont;
+}
+
 void FormHost::sync(Entry& e) {
     ui::Form& f = *e.form;
     if (!f.visible() && !e.hwnd) return;
     const int x = px(f.left(), 15), y = px(f.top(), 15), w = px(f.width(), 15), h = px(f.height(), 15);
-    if (!e.hwnd) {
-        const DWORD style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-        // A tool window has no button in the task bar.
-        const DWORD exStyle = f.showInTaskbar() ? 0 : WS_EX_TOOLWINDOW;
-        e.hwnd = CreateWindowExW(exStyle, FormClass, widen(f.caption()).c_str(), style, x, y, w, h, nullptr, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
-        SetWindowLongPtrW(e.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        SetPropW(e.hwnd, L"MjForm", reinterpret_cast<HANDLE>(e.form));
-        f.windowHandle = reinterpret_cast<std::uintptr_t>(e.hwnd);
-        e.native = std::make_unique<NativeControls>();
-        e.native->makeFont = &makeFont;
-    }
+    if (!e.hwnd) createWindow(e);
     wchar_t title[512] = {};
     GetWindowTextW(e.hwnd, title, 512);
     if (widen(f.caption()) != title) SetWindowTextW(e.hwnd, widen(f.caption()).c_str());
