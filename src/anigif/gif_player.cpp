@@ -12,6 +12,9 @@ GifPlayer::GifPlayer(platform::Clock& clock, ui::Component& view)
       timer_(clock.createTimer(platform::Millis(AnimatedGif::DefaultMinFrameDelay), [this] { tick(); })),
       gif_(*this) {
     view_.isHit = [this](double, double) { return gif_.hitTest() == AnimatedGif::Hit; };
+    // The control draws its frames scaled to its size with the system's
+    // halftone stretching: the small table's animation is not jagged.
+    view_.setSmoothStretch(true);
     // The component's hiding does not reach the control: hiding would pause
     // the animation, and the dispatcher, which waits for its end, would then
     // wait for as long as the main window stays minimised.

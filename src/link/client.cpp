@@ -270,7 +270,10 @@ void Client::resetTasks() {
 void Client::startSound() {
     link.musicOn = link.effectsOn = link.sound.soundOn = true;
     loadSoundPaths(link.sound, p.process.programFolder());
-    initDirectSound(link.sound, p.sound);
+    // The system plays our sounds only while the main window has the focus:
+    // the device is bound to it, so its window is made now, still hidden.
+    if (shell.windowHost) shell.windowHost->makeWindow(mainForm);
+    initDirectSound(link.sound, p.sound, mainForm.windowHandle);
     if (!link.sound.soundOn) log("no sound device; sound off");
     if (link.sound.soundOn) {
         stopWave(link.sound, p.sound);

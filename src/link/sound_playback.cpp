@@ -31,8 +31,8 @@ void loadSoundPaths(SoundState& state, std::string_view programFolder) {
     state.voiceDir = folder + "\\..\\common\\mj\\";
 }
 
-void initDirectSound(SoundState& state, platform::SoundDevice& device) {
-    if (!device.init()) state.soundOn = false;
+void initDirectSound(SoundState& state, platform::SoundDevice& device, std::uintptr_t window) {
+    if (!device.init(window)) state.soundOn = false;
 }
 
 void playWave(SoundState& state, platform::SoundDevice& device, const std::string& file, bool loop) {

@@ -2,6 +2,7 @@
 // that play music, effects and voices on the sound device.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,9 +37,10 @@ struct SoundState {
 // separator): <folder>\..\common\music\<file> and <folder>\..\common\mj\.
 void loadSoundPaths(SoundState& state, std::string_view programFolder);
 
-// Creates the device. A machine without a usable device does not stop the
-// client: sound is switched off and the client goes on silently.
-void initDirectSound(SoundState& state, platform::SoundDevice& device);
+// Creates the device bound to `window` (the main window's handle). A machine
+// without a usable device does not stop the client: sound is switched off and
+// the client goes on silently.
+void initDirectSound(SoundState& state, platform::SoundDevice& device, std::uintptr_t window);
 
 // Plays file on the main buffer, replacing whatever it held (the looping music
 // included). An error releasing the previous sound switches sound off; a file

@@ -302,11 +302,17 @@ public:
     void setViewOption0(bool v) { viewOption0_ = v; }
     [[nodiscard]] bool viewOption1() const { return viewOption1_; }
     void setViewOption1(bool v) { viewOption1_ = v; }
+    // A picture of another size than the component is scaled with the
+    // system's smoothing (each point a blend of the picture points it covers)
+    // instead of taking the nearest picture point.
+    [[nodiscard]] bool smoothStretch() const { return smoothStretch_; }
+    void setSmoothStretch(bool v) { smoothStretch_ = v; }
 
 private:
     std::string type_;
     bool viewOption0_ = false;
     bool viewOption1_ = false;
+    bool smoothStretch_ = false;
 };
 
 // Holds child controls in stacking order, back to front.

@@ -1,6 +1,7 @@
 // sound.h: the sound device: one main buffer shared by music, voices and
 // effects, and four effect buffers for the seats' quick-phrase voices.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace mj::platform {
@@ -12,12 +13,15 @@ namespace mj::platform {
 class SoundDevice {
 public:
     virtual ~SoundDevice() = default;
-    // Creates the device bound to the main window. False: no usable device.
-    virtual bool init() = 0;
+    // Creates the device bound to `window`, the system's handle of the main
+    // window (0 when the client has no window, as in some tests): the system
+    // then plays the client's sounds only while that window has the focus.
+    // False: no usable device.
+    virtual bool init(std::uintptr_t window) = 0;
     [[nodiscard]] virtual bool hasMain() const = 0;
     // Stops and releases the main buffer (when there is one).
     virtual bool releaseMain() = 0;
-    // Creates the main buffer from a wave file (volume control).
+    // Creates the main buffer from a wave file (volume and 3D control).
     virtual bool createMain(const std::string& wavePath) = 0;
     virtual bool playMain(bool loop) = 0;
     // Stops the main buffer and rewinds it to the start.

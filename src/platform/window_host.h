@@ -16,6 +16,10 @@ public:
     virtual void attach(ui::Form& form) = 0;
     // Takes the form's window away; the form may be destroyed afterwards.
     virtual void detach(ui::Form& form) = 0;
+    // Makes the window of a form given to the host now, hidden while the form
+    // is hidden, so that its handle (`Form::windowHandle`) can be handed to
+    // the system before the form is first shown.
+    virtual void makeWindow(ui::Form& form) = 0;
 };
 
 }  // namespace mj::platform

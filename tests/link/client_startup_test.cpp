@@ -1,5 +1,6 @@
 // Start-up from the launch line, the window size and scale, and the refusals.
 #include "link/client_fixture.h"
+#include "shell/shell_windows.h"
 
 namespace mj::test {
 namespace {
@@ -135,6 +136,23 @@ TEST_F(ClientFixture, StartUpLoopsTheMusicAtFullVolume) {
     EXPECT_TRUE(sim.sound.main->looping);
     EXPECT_EQ(sim.sound.main->volume, 0);
     EXPECT_TRUE(client->link.sound.soundOn);
+}
+
+// The system silences the sound while the main window is hidden or in the
+// background only when the device is bound to that window; it exists, hidden,
+// before the music starts and is shown at the end of start-up as before.
+TEST_F(ClientFixture, TheSoundDeviceIsBoundToTheMainWindow) {
+    platform::sim::SimWindowHost host;
+    shell::setWindowHost(*client, host);
+    sim.sound.files.insert("C:\\game\\mj\\..\\common\\music\\majiang.wav");
+    ASSERT_FALSE(start("a$b$h$1$"));
+    EXPECT_EQ(host.made, std::vector<const ui::Form*>{&client->mainForm});
+    EXPECT_NE(client->mainForm.windowHandle, 0u);
+    EXPECT_EQ(sim.sound.window, client->mainForm.windowHandle);
+    ASSERT_FALSE(sim.sound.log.empty());
+    EXPECT_EQ(sim.sound.log.front(), "init");
+    EXPECT_TRUE(sim.sound.main && sim.sound.main->playing);
+    EXPECT_TRUE(client->mainForm.visible());
 }
 
 TEST_F(ClientFixture, ClosingTheWindowStopsTheSoundBeforeTheCamera) {

@@ -85,7 +85,7 @@ struct ReceivedChat : ::testing::Test {
     void SetUp() override {
         loadSoundPaths(sound, "C:\\game\\mj");
         device.files = {sound.voiceDir + "v00100200203.wav", sound.voiceDir + "v00101300101.wav"};
-        initDirectSound(sound, device);
+        initDirectSound(sound, device, 0);
     }
     bool voiceLogged() const {
         return std::any_of(logged.begin(), logged.end(),

@@ -37,7 +37,7 @@ struct SoundPlayback : ::testing::Test {
         music = state.soundFile[SoundMusic];
         voice = state.voiceDir + "v00101345.wav";
         device.files = {music, voice, state.soundFile[SoundDiscard]};
-        initDirectSound(state, device);
+        initDirectSound(state, device, 0);
         device.log.clear();
     }
 };
@@ -46,7 +46,7 @@ TEST_F(SoundPlayback, NoDeviceSwitchesSoundOffAndTheClientGoesOn) {
     SimSoundDevice none;
     none.available = false;
     SoundState s;
-    initDirectSound(s, none);
+    initDirectSound(s, none, 0);
     EXPECT_FALSE(s.soundOn);
 }
 
@@ -86,7 +86,7 @@ TEST_F(SoundPlayback, DeviceErrorsSwitchSoundOff) {
         SimSoundDevice d;
         d.files = {music, voice};
         SoundState s;
-        initDirectSound(s, d);
+        initDirectSound(s, d, 0);
         playWave(s, d, music, true);
         d.*c.fault = true;
         c.act(s, d, voice);
@@ -96,7 +96,7 @@ TEST_F(SoundPlayback, DeviceErrorsSwitchSoundOff) {
     SimSoundDevice d;
     d.files = {music, voice};
     SoundState s;
-    initDirectSound(s, d);
+    initDirectSound(s, d, 0);
     playWave(s, d, music, true);
     d.failRelease = true;
     playWave(s, d, voice, false);

@@ -43,7 +43,7 @@ private:
 
 class Silent : public platform::SoundDevice {
 public:
-    bool init() override { return false; }
+    bool init(std::uintptr_t) override { return false; }
     [[nodiscard]] bool hasMain() const override { return false; }
     bool releaseMain() override { return true; }
     bool createMain(const std::string&) override { return false; }

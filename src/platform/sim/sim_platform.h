@@ -282,9 +282,15 @@ class SimWindowHost : public WindowHost {
 public:
     void attach(ui::Form& form) override { attached.push_back(&form); }
     void detach(ui::Form& form) override { detached.push_back(&form); }
+    // A window handle of its own for each form made, counting from 0x1000.
+    void makeWindow(ui::Form& form) override {
+        if (form.windowHandle == 0) form.windowHandle = 0x1000 + made.size();
+        made.push_back(&form);
+    }
 
     std::vector<const ui::Form*> attached;
     std::vector<const ui::Form*> detached;
+    std::vector<const ui::Form*> made;
 };
 
 // Everything together, for tests.

@@ -3,9 +3,10 @@
 
 namespace mj::platform::sim {
 
-bool SimSoundDevice::init() {
+bool SimSoundDevice::init(std::uintptr_t boundTo) {
     log.push_back(available ? "init" : "init failed");
     initialised = available;
+    window = boundTo;
     return available;
 }
 

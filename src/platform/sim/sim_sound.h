@@ -2,6 +2,7 @@
 // tests. Wave files "exist" when listed in `files`.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,7 +14,7 @@ namespace mj::platform::sim {
 
 class SimSoundDevice : public SoundDevice {
 public:
-    bool init() override;
+    bool init(std::uintptr_t window) override;
     [[nodiscard]] bool hasMain() const override { return main.has_value(); }
     bool releaseMain() override;
     bool createMain(const std::string& wavePath) override;
@@ -36,6 +37,8 @@ public:
     bool failStop = false;
     bool failVolume = false;
     bool initialised = false;
+    // The window the device was bound to.
+    std::uintptr_t window = 0;
     std::optional<Buffer> main;
     std::array<std::optional<Buffer>, 4> effects;
     // Every call in order, e.g. "create main a.wav", "play main loop",

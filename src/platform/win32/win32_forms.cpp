@@ -105,6 +105,79 @@ void drawPicture(Canvas& c, const ui::Picture& p, RECT dst, RECT clip) {
     }
 }
 
+// A 32-bit top-down DIB section selected into a memory DC of its own.
+struct Surface {
+    HDC dc = nullptr;
+    HBITMAP bmp = nullptr;
+    HGDIOBJ old = nullptr;
+    std::uint32_t* pixels = nullptr;
+    Surface(HDC like, int w, int h) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        dc = CreateCompatibleDC(like);
+        bmp = dc ? CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+        if (bmp && bits) {
+            old = SelectObject(dc, bmp);
+            pixels = static_cast<std::uint32_t*>(bits);
+        }
+    }
+    ~Surface() {
+        if (old) SelectObject(dc, old);
+        if (bmp) DeleteObject(bmp);
+        if (dc) DeleteDC(dc);
+    }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+    [[nodiscard]] bool ok() const { return pixels != nullptr; }
+};
+
+// `from` stretched onto `to` whole with the system's halftone stretching.
+void halftone(const Surface& from, int fw, int fh, const Surface& to, int tw, int th) {
+    const int oldMode = SetStretchBltMode(to.dc, HALFTONE);
+    POINT oldOrigin{};
+    SetBrushOrgEx(to.dc, 0, 0, &oldOrigin);
+    StretchBlt(to.dc, 0, 0, tw, th, from.dc, 0, 0, fw, fh, SRCCOPY);
+    SetBrushOrgEx(to.dc, oldOrigin.x, oldOrigin.y, nullptr);
+    SetStretchBltMode(to.dc, oldMode);
+}
+
+// Draws a picture stretched to the rectangle with the system's halftone
+// stretching, each point a blend of the picture points it covers. A mask,
+// white where the picture is transparent, is ANDed onto the canvas and the
+// picture, black there, ORed over it: what lies behind shows through the
+// transparent points and blends into the picture's edges. Both are scaled
+// whole before the canvas's clip region cuts them, so a paint of part of the
+// rectangle gives the same points as a paint of all of it.
+void drawPictureHalftone(Canvas& c, const ui::Picture& p, RECT dst) {
+    const int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+    if (dw <= 0 || dh <= 0 || p.width <= 0 || p.height <= 0) return;
+    const Surface colours(c.dc, p.width, p.height), mask(c.dc, p.width, p.height);
+    const Surface scaledColours(c.dc, dw, dh), scaledMask(c.dc, dw, dh);
+    if (!colours.ok() || !mask.ok() || !scaledColours.ok() || !scaledMask.ok()) return;
+    const std::size_t n = std::min(p.pixels.size(), static_cast<std::size_t>(p.width) * p.height);
+    bool transparent = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool covered = (p.pixels[i] >> 24) != 0;
+        colours.pixels[i] = covered ? p.pixels[i] & 0x00FFFFFF : 0;
+        mask.pixels[i] = covered ? 0 : 0x00FFFFFF;
+        transparent = transparent || !covered;
+    }
+    GdiFlush();
+    halftone(colours, p.width, p.height, scaledColours, dw, dh);
+    if (transparent) {
+        halftone(mask, p.width, p.height, scaledMask, dw, dh);
+        BitBlt(c.dc, dst.left, dst.top, dw, dh, scaledMask.dc, 0, 0, SRCAND);
+    }
+    BitBlt(c.dc, dst.left, dst.top, dw, dh, scaledColours.dc, 0, 0, transparent ? SRCPAINT : SRCCOPY);
+    GdiFlush();
+}
+
 // Draws text in the control's font. With a row height, a font whose cell is
 // taller than the row (the CJK stand-in fonts have tall cells) is shrunk until
 // the text fits the row instead of being cut at its top and bottom.
@@ -250,7 +323,13 @@ void drawControl(Canvas& c, const ui::Control& ctl, double upp, int ox, int oy, 
         break;
     }
     case ui::Kind::Component:
-        if (ctl.picture()) drawPicture(c, *ctl.picture(), r, vis);
+        if (const auto& p = ctl.picture()) {
+            const bool scaled = p->width != r.right - r.left || p->height != r.bottom - r.top;
+            if (scaled && static_cast<const ui::Component&>(ctl).smoothStretch())
+                drawPictureHalftone(c, *p, r);
+            else
+                drawPicture(c, *p, r, vis);
+        }
         break;
     case ui::Kind::Form:
         break;
@@ -454,22 +533,33 @@ HWND FormHost::windowOf(const ui::Form& form) const {
     return it == entries_.end() ? nullptr : it->second.hwnd;
 }
 
+void FormHost::makeWindow(ui::Form& form) {
+    auto it = entries_.find(&form);
+    if (it == entries_.end() || it->second.hwnd) return;
+    createWindow(it->second);
+    sync(it->second);
+}
+
+void FormHost::createWindow(Entry& e) {
+    ui::Form& f = *e.form;
+    const int x = px(f.left(), 15), y = px(f.top(), 15), w = px(f.width(), 15), h = px(f.height(), 15);
+    const DWORD style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    // A tool window has no button in the task bar.
+    const DWORD exStyle = f.showInTaskbar() ? 0 : WS_EX_TOOLWINDOW;
+    e.hwnd = CreateWindowExW(exStyle, FormClass, widen(f.caption()).c_str(), style, x, y, w, h, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(e.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetPropW(e.hwnd, L"MjForm", reinterpret_cast<HANDLE>(e.form));
+    f.windowHandle = reinterpret_cast<std::uintptr_t>(e.hwnd);
+    e.native = std::make_unique<NativeControls>();
+    e.native->makeFont = &makeFont;
+}
+
 void FormHost::sync(Entry& e) {
     ui::Form& f = *e.form;
     if (!f.visible() && !e.hwnd) return;
     const int x = px(f.left(), 15), y = px(f.top(), 15), w = px(f.width(), 15), h = px(f.height(), 15);
-    if (!e.hwnd) {
-        const DWORD style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-        // A tool window has no button in the task bar.
-        const DWORD exStyle = f.showInTaskbar() ? 0 : WS_EX_TOOLWINDOW;
-        e.hwnd = CreateWindowExW(exStyle, FormClass, widen(f.caption()).c_str(), style, x, y, w, h, nullptr, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
-        SetWindowLongPtrW(e.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        SetPropW(e.hwnd, L"MjForm", reinterpret_cast<HANDLE>(e.form));
-        f.windowHandle = reinterpret_cast<std::uintptr_t>(e.hwnd);
-        e.native = std::make_unique<NativeControls>();
-        e.native->makeFont = &makeFont;
-    }
+    if (!e.hwnd) createWindow(e);
     wchar_t title[512] = {};
     GetWindowTextW(e.hwnd, title, 512);
     if (widen(f.caption()) != title) SetWindowTextW(e.hwnd, widen(f.caption()).c_str());

@@ -54,6 +54,7 @@ public:
     // host or be detached first.
     void attach(ui::Form& form) override;
     void detach(ui::Form& form) override;
+    void makeWindow(ui::Form& form) override;
     [[nodiscard]] HWND windowOf(const ui::Form& form) const;
     // Called with what a control's event handler threw: no exception may cross
     // the window procedure. Without it the error is dropped.
@@ -94,6 +95,7 @@ private:
         int wheelRest = 0;
     };
     static LRESULT CALLBACK wndProc(HWND, UINT, WPARAM, LPARAM);
+    void createWindow(Entry& e);
     void sync(Entry& e);
     void formChanged(Entry& e);
     // The window repaints and re-places what the change touched.

@@ -7,17 +7,20 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace mj::platform::win32 {
 namespace {
 
-// What the client's effects need: volume for all; the quick-phrase voices also
-// pan and frequency. Global focus keeps sound while another window is active.
-constexpr DWORD MainFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
-constexpr DWORD EffectFlags =
-    DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY | DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
+// The main buffer (music, voices, effects) has volume and 3D control; the
+// quick-phrase voices volume, pan and frequency. Neither has global focus: the
+// system silences them while the main window is hidden or another window is
+// active. Nothing reads the play cursor but the tests, so no buffer asks for
+// the exact one.
+constexpr DWORD MainFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRL3D;
+constexpr DWORD EffectFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY;
 // Voices and music are seconds long; a larger "wave" is not ours.
 constexpr std::uint32_t MaxWaveBytes = 64u << 20;
 
@@ -85,6 +88,20 @@ bool parseWave(const std::vector<std::uint8_t>& file, Wave& wave) {
            wave.length >= wave.format.nBlockAlign;
 }
 
+// A 3D buffer plays one channel: the system refuses a stereo one, so a
+// stereo wave is mixed down for it.
+bool mixDown(Wave& wave, std::vector<std::uint8_t>& mono) {
+    const unsigned width = wave.format.nBlockAlign / 2u;
+    if (wave.format.nChannels != 2 || width == 0 || width > 4 || wave.format.nBlockAlign != 2 * width) return false;
+    mono = mixDownToMono(std::span(wave.samples, wave.length), width);
+    wave.format.nChannels = 1;
+    wave.format.nBlockAlign = static_cast<WORD>(width);
+    wave.format.nAvgBytesPerSec = wave.format.nSamplesPerSec * width;
+    wave.samples = mono.data();
+    wave.length = static_cast<std::uint32_t>(mono.size());
+    return !mono.empty();
+}
+
 void release(IDirectSoundBuffer*& buffer) {
     if (!buffer) return;
     buffer->Stop();
@@ -94,21 +111,43 @@ void release(IDirectSoundBuffer*& buffer) {
 
 }  // namespace
 
+std::vector<std::uint8_t> mixDownToMono(std::span<const std::uint8_t> stereo, unsigned sampleBytes) {
+    if (sampleBytes == 0 || sampleBytes > 4) return {};
+    const std::size_t frames = stereo.size() / (2 * sampleBytes);
+    const auto sample = [sampleBytes](const std::uint8_t* p) {
+        std::int64_t v = 0;
+        for (unsigned i = 0; i < sampleBytes; ++i) v |= std::int64_t{p[i]} << (8 * i);
+        if (sampleBytes == 1) return v - 128;
+        const std::int64_t sign = std::int64_t{1} << (8 * sampleBytes - 1);
+        return (v ^ sign) - sign;
+    };
+    std::vector<std::uint8_t> mono(frames * sampleBytes);
+    for (std::size_t f = 0; f < frames; ++f) {
+        const std::uint8_t* in = stereo.data() + f * 2 * sampleBytes;
+        std::int64_t v = (sample(in) + sample(in + sampleBytes)) / 2;
+        if (sampleBytes == 1) v += 128;
+        for (unsigned i = 0; i < sampleBytes; ++i) mono[f * sampleBytes + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+    return mono;
+}
+
 Win32SoundDevice::~Win32SoundDevice() {
     release(main_);
     for (auto& e : effects_) release(e);
     if (device_) device_->Release();
 }
 
-bool Win32SoundDevice::init() {
+bool Win32SoundDevice::init(std::uintptr_t window) {
     if (device_) return true;
     IDirectSound8* device = nullptr;
     if (FAILED(DirectSoundCreate8(nullptr, &device, nullptr)) || !device) return false;
-    if (FAILED(device->SetCooperativeLevel(window_ ? window_ : GetDesktopWindow(), DSSCL_PRIORITY))) {
+    const HWND bound = window ? reinterpret_cast<HWND>(window) : GetDesktopWindow();
+    if (FAILED(device->SetCooperativeLevel(bound, DSSCL_PRIORITY))) {
         device->Release();
         return false;
     }
     device_ = device;
+    window_ = bound;
     return true;
 }
 
@@ -117,6 +156,8 @@ IDirectSoundBuffer* Win32SoundDevice::createBuffer(const std::string& wavePath, 
     std::vector<std::uint8_t> file;
     Wave wave;
     if (!readFile(wavePath, file) || !parseWave(file, wave)) return nullptr;
+    std::vector<std::uint8_t> mono;
+    if ((flags & DSBCAPS_CTRL3D) && wave.format.nChannels != 1 && !mixDown(wave, mono)) return nullptr;
     DSBUFFERDESC desc{};
     desc.dwSize = sizeof desc;
     desc.dwFlags = flags;
@@ -188,6 +229,11 @@ Win32SoundDevice::BufferStatus Win32SoundDevice::statusOf(IDirectSoundBuffer* bu
     if (SUCCEEDED(buffer->GetVolume(&volume))) s.volume = volume;
     DWORD play = 0, write = 0;
     if (SUCCEEDED(buffer->GetCurrentPosition(&play, &write))) s.position = play;
+    DSBCAPS caps{};
+    caps.dwSize = sizeof caps;
+    if (SUCCEEDED(buffer->GetCaps(&caps))) s.flags = caps.dwFlags;
+    WAVEFORMATEX format{};
+    if (SUCCEEDED(buffer->GetFormat(&format, sizeof format, nullptr))) s.channels = format.nChannels;
     return s;
 }
 
