@@ -304,6 +304,15 @@ void otherKong(link::Client& c, int view, int op, const std::array<int, 3>& tile
     r.meldEnd += 3;
 }
 
+// The acting seat's bubble, while it shows, over the tiles its claim laid or
+// restacked, and its caption over it.
+void bubbleToFront(link::Client& c, int view) {
+    ui::Control* bubble = view >= 1 && view <= 3 ? c.mainForm.find("Speak", view - 1) : nullptr;
+    if (!bubble || !bubble->visible()) return;
+    bubble->bringToFront();
+    if (ui::Control* words = c.mainForm.find("Words")) words->bringToFront();
+}
+
 // Keeps the side seats' rows in their drawing order after any action.
 void restackSideRow(link::Client& c, int view) {
     if (view != 1 && view != 3) return;
@@ -316,11 +325,7 @@ void restackSideRow(link::Client& c, int view) {
                 t->sendToBack();
         }
     }
-    ui::Control* bubble = c.mainForm.find("Speak", view - 1);
-    if (bubble && bubble->visible()) {
-        bubble->bringToFront();
-        if (ui::Control* words = c.mainForm.find("Words")) words->bringToFront();
-    }
+    bubbleToFront(c, view);
 }
 
 // The kinds of single kong, in the order the classification tests them.
@@ -818,6 +823,9 @@ void sideShowAction(link::Client& c, int op, int seatBit, const std::array<int, 
     }
     sideRestackRow(c, view);
     if (op == OpSingleGang) restackSingleKongs(c, view, true);
+    // The bubble stays up while the meld is laid (the tick hides it), and the
+    // meld's and the row's tiles came forward over it.
+    bubbleToFront(c, view);
 }
 
 void installActionDisplay(link::Client& c) {

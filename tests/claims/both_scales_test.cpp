@@ -196,6 +196,92 @@ TEST_P(BubblesOfOurArtwork, EveryBubbleLiesInsideTheTableAndEveryCaptionOnItsBub
     }
 }
 
+// Each other seat's melds run along its row beside its bubble. Whatever the
+// claim lays, no tile ends in front of a drawn pixel of the bubble while it
+// shows, on either table: the claim's own tiles never hide what it says.
+TEST_P(BubblesOfOurArtwork, NoSeatsMeldCoversItsBubble) {
+    const double s = k().s;
+    struct Seat {
+        int view, bit;
+        int handX, handY;  // at 1024 x 768
+        int standW, standH;
+    };
+    const Seat seats[] = {{1, 8, 150, 170, 35, 66}, {2, 4, 820, 120, 36, 50}, {3, 2, 945, 530, 35, 66}};
+    for (bool watching : {false, true}) {
+        SCOPED_TRACE(watching ? "watching table" : "player table");
+        c().link.launch.isSpectator = watching;
+        c().table.restoreDone = true;
+        for (const Seat& seat : seats) {
+            SCOPED_TRACE(seat.view);
+            // Thirteen backs standing in the seat's row, as dealt.
+            auto& r = rec(seat.view);
+            r = table::SeatRecord{};
+            r.seat = static_cast<SeatBit>(seat.bit);
+            r.meldEnd = 4;
+            r.firstConcealed = 4;
+            r.concealedCount = 13;
+            r.handX = table::roundHalfEven(seat.handX * s);
+            r.handY = table::roundHalfEven(seat.handY * s);
+            const int w = table::roundHalfEven(seat.standW * s);
+            const int h = table::roundHalfEven(seat.standH * s);
+            for (int i = 4; i < 17; ++i) {
+                const int img = 20 * seat.view + i;
+                r.slots[static_cast<std::size_t>(i)] = {table::SlotConcealed, 0, img};
+                ui::Control& x = tile(img);
+                if (seat.view == 1) x.move(r.handX - 5 * i, r.handY + i * w * 0.5, w, h);
+                if (seat.view == 2) x.move(r.handX - i * w, r.handY, w, h);
+                if (seat.view == 3) x.move(r.handX - 5 * (i + 1), r.handY - (i + 1) * w * 0.5, w, h);
+                x.setVisible(true);
+                if (seat.view == 3)
+                    x.sendToBack();
+                else
+                    x.bringToFront();
+            }
+            struct Claim {
+                int op;
+                std::array<int, 3> tiles;
+                int discardImg;
+            };
+            // A 碰, an exposed kong, a 碰 and the fourth tile onto it.
+            const Claim claims[] = {
+                {OpPeng, {Wan(4), Wan(4), Wan(4)}, 100},
+                {OpMingGang, {Tong(7), Tong(7), Tong(7)}, 101},
+                {OpPeng, {Wan(2), Wan(2), Wan(2)}, 102},
+                {OpSingleGang, {0, 0, Wan(2)}, -1},
+            };
+            for (const Claim& k : claims) {
+                SCOPED_TRACE(k.op);
+                if (k.discardImg >= 0) {
+                    c().table.curTileImg = k.discardImg;
+                    c().table.lastDiscardView = 4;
+                }
+                if (watching)
+                    claims::sideShowAction(c(), k.op, seat.bit, k.tiles);
+                else
+                    claims::showAction(c(), k.op, seat.bit, k.tiles);
+                const ui::Control& bubble = ctl("Speak", seat.view - 1);
+                ASSERT_TRUE(bubble.visible());
+                ASSERT_TRUE(bubble.picture());
+                const ui::Picture& back = *bubble.picture();
+                const PaintedRect b = painted(bubble);
+                EXPECT_GT(zOf(ctl("Words")), zOf(bubble));
+                for (int img = 0; img < 136; ++img) {
+                    const ui::Control& x = tile(img);
+                    if (!x.visible() || zOf(x) < zOf(bubble)) continue;
+                    const PaintedRect t = painted(x);
+                    int covered = 0;
+                    for (int y = std::max(t.top, b.top); y < std::min(t.bottom, b.bottom); ++y) {
+                        for (int px = std::max(t.left, b.left); px < std::min(t.right, b.right); ++px) {
+                            if (drawn(back, px - b.left, y - b.top)) ++covered;
+                        }
+                    }
+                    EXPECT_EQ(covered, 0) << "tile " << img << " lies in front of the bubble";
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, BubblesOfOurArtwork, ::testing::ValuesIn(Scales), scaleName);
 
 // The own meld at the meld size, one pitch (the meld width less two scaled

@@ -112,6 +112,17 @@ TEST_F(LoginReplyTest, OnlyWebAddressesOpenTheBanner) {
              Case{"http://a b", ""},
              Case{"http://", ""},
              Case{"www.site.cn/\xB9\xE3", ""},
+             // Whatever looks like a scheme and is opened, is opened as a web
+             // page; what only hides one is refused.
+             Case{"javascript:80/alert(1)", "http://javascript:80/alert(1)"},
+             Case{"user@ads.example/ad", "http://user@ads.example/ad"},
+             Case{"[::1]:8080/ad", "http://[::1]:8080/ad"},
+             Case{"%6Aavascript:alert(1)", ""},
+             Case{"java\tscript:alert(1)", ""},
+             Case{"java\x7Fscript:alert(1)", ""},
+             Case{"http:\\\\ads.example\\m", ""},
+             Case{"//./pipe/n", ""},
+             Case{"ads.example:80:90/o", ""},
          }) {
         SCOPED_TRACE(k.sent);
         const auto before = navigated.size();

@@ -396,6 +396,7 @@ struct LongHand {
     std::array<int, 4> discards;  // by view: seats 1, 8, 4 and 2
     int front;
     int backTiles;
+    bool watching = false;
 };
 
 class LongHandRestore : public TableRestore, public ::testing::WithParamInterface<LongHand> {};
@@ -404,12 +405,13 @@ TEST_P(LongHandRestore, EveryDiscardTheWallAllowsIsLaid) {
     const LongHand& k = GetParam();
     constexpr int Held = 4 * 13;
     const SeatBit seats[4] = {1, 8, 4, 2};
+    client->link.launch.isSpectator = k.watching;
     header();
     table::TableState before = client->table;
     for (int v = 0; v < 4; ++v) {
         if (v == 3) before = client->table;  // the discard cursors as the hand start left them
         ASSERT_FALSE(receive(restoreSeat(seats[v], k.discards[static_cast<std::size_t>(v)], k.front, k.backTiles, {},
-                                         std::vector<int>(13, Tong(1 + v)))));
+                                         std::vector<int>(13, Tong(1 + v)), k.watching ? 135 : 133)));
     }
     const auto& t = client->table;
     EXPECT_EQ(client->dispatch.droppedMessages, 0);
@@ -454,10 +456,15 @@ TEST_P(LongHandRestore, EveryDiscardTheWallAllowsIsLaid) {
 // Twenty-five discards as draws and claims give them, with every image used;
 // forty with some to spare; 255 where the images run out within the second
 // view, the later views then getting none; 255 on the right-hand seat, whose
-// discards are also kept in a list, with the whole wall drawn.
+// discards are also kept in a list, with the whole wall drawn; 255 on every
+// seat with the whole wall drawn, and on a watcher's table, whose back counts
+// read differently, with the wall half drawn and wholly drawn.
 INSTANTIATE_TEST_SUITE_P(Counts, LongHandRestore,
                          ::testing::Values(LongHand{{25, 8, 8, 7}, 100, 0}, LongHand{{10, 40, 10, 4}, 120, 0},
-                                           LongHand{{3, 255, 9, 0}, 80, 0}, LongHand{{0, 0, 0, 255}, 130, 6}));
+                                           LongHand{{3, 255, 9, 0}, 80, 0}, LongHand{{0, 0, 0, 255}, 130, 6},
+                                           LongHand{{255, 255, 255, 255}, 134, 2},
+                                           LongHand{{255, 255, 255, 255}, 60, 4, true},
+                                           LongHand{{0, 0, 0, 255}, 126, 10, true}));
 
 // After a restore the seats play on: each discard lies in the middle until
 // the next draw lays it into its seat's row, where it stays in sight, also

@@ -316,6 +316,59 @@ TEST_F(ReconnectTest, ProxyRefusingTheServerDuringTheAttemptsShowsItsBox) {
     EXPECT_EQ(sim.socket.state(), platform::SocketState::Closed);
 }
 
+// The note of a proxy out of reach lasts only until the next attempt, which
+// starts the strip afresh; an attempt that gets through says so, and the
+// server's answer replaces it. No box shows on the way.
+TEST_F(ReconnectTest, ProxyOutOfReachNoteGivesWayToTheNextAttemptAndItsSuccess) {
+    useProxy();
+    ASSERT_FALSE(loseLink());
+    // The first attempt: the proxy refuses the connection.
+    sim.clock.post([this] { sim.socket.refuseConnection(); });
+    ASSERT_FALSE(run(platform::Millis(4000)));
+    ASSERT_EQ(strip(0), link::ReconnectingStripText);
+    ASSERT_EQ(strip(1), "通过代理连接主站失败！");
+    // The second: the proxy takes the connection; until it answers only the
+    // attempt's own line shows.
+    const int connects = sim.socket.connectCalls;
+    auto accept = sim.clock.createTimer(platform::Millis(50), [this] {
+        if (sim.socket.state() == platform::SocketState::Connecting) sim.socket.acceptConnection();
+    });
+    accept->setEnabled(true);
+    ASSERT_FALSE(run(platform::Millis(3000)));
+    ASSERT_EQ(sim.socket.connectCalls, connects + 1);
+    ASSERT_EQ(sim.socket.state(), platform::SocketState::Connected);
+    EXPECT_EQ(strip(0), link::ReconnectingStripText);
+    EXPECT_EQ(strip(1), "");
+    sim.socket.deliver(std::vector<std::uint8_t>{5, 0});
+    sim.socket.clearSent();
+    sim.socket.deliver(std::vector<std::uint8_t>{5, 0, 0, 1, 10, 0, 0, 5, 0x23, 0x28});
+    EXPECT_EQ(strip(0), "连接代理服务器成功！");
+    EXPECT_EQ(strip(1), "");
+    ASSERT_EQ(sentOf(CmdReconnect).size(), 1u);
+    WireMessage accepted = message(CmdReconnectResult);
+    setValue(accepted, 3, 1);
+    ASSERT_FALSE(receive(accepted));
+    EXPECT_EQ(strip(0), "正在重连服务器，请等待...！");
+    EXPECT_EQ(strip(1), "");
+    EXPECT_TRUE(sim.process.boxes.empty());
+}
+
+// Once the attempts are over, a connect the hall asks for is the player's
+// own again: a proxy out of reach then says so with its box.
+TEST_F(ReconnectTest, HallConnectAfterAProxyReconnectTellsAnUnreachableProxyWithItsBox) {
+    useProxy();
+    ASSERT_FALSE(loseLink());
+    sim.clock.post([this] { sim.socket.refuseConnection(); });
+    ASSERT_FALSE(run(platform::Millis(4000)));
+    ASSERT_EQ(strip(1), "通过代理连接主站失败！");
+    ASSERT_TRUE(sim.process.boxes.empty());
+    link::stopReconnect(*client);
+    sim.clock.post([this] { sim.socket.refuseConnection(); });
+    ASSERT_TRUE(client->mainForm.onWindowMessage(link::HallConnect, 0, 0, false));
+    ASSERT_EQ(sim.process.boxes.size(), 1u);
+    EXPECT_EQ(sim.process.boxes[0].text, "通过代理连接主站失败！");
+}
+
 // Bytes of a message cut off by the loss are dropped, so the new stream's
 // messages are framed from their first byte.
 TEST_F(ReconnectTest, PartialMessageLeftByTheLossIsDropped) {
