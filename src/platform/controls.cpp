@@ -506,6 +506,25 @@ void Container::moveToBack(Control& c) {
     c.notify();
 }
 
+Hit Container::controlAt(int x, int y) const {
+    const double upp = unitsPerPixel();
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+        Control* c = it->get();
+        if (!c->visible()) continue;
+        const int l = toPixels(c->left(), upp), t = toPixels(c->top(), upp);
+        const int w = toPixels(c->width(), upp), h = toPixels(c->height(), upp);
+        if (x < l || y < t || x >= l + w || y >= t + h) continue;
+        if (c->isHit && !c->isHit((x - l) * upp, (y - t) * upp)) continue;
+        if (c->kind() == Kind::PictureBox) {
+            const Hit inner = static_cast<const Container&>(*c).controlAt(x - l, y - t);
+            if (inner.control || inner.blocked) return inner;
+        }
+        if (!c->enabled()) return Hit{nullptr, 0, 0, true};
+        return Hit{c, x - l, y - t, false};
+    }
+    return {};
+}
+
 namespace {
 std::unique_ptr<Control> makeLike(const Control& proto, int index) {
     switch (proto.kind()) {

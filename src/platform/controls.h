@@ -309,6 +309,14 @@ private:
     bool viewOption1_ = false;
 };
 
+// What lies under a point: the control and the point in its own pixels.
+// `blocked` is set when a disabled control in front swallows the point.
+struct Hit {
+    Control* control = nullptr;
+    int x = 0, y = 0;
+    bool blocked = false;
+};
+
 // Holds child controls in stacking order, back to front.
 class Container : public Control {
 public:
@@ -338,6 +346,12 @@ public:
     [[nodiscard]] std::vector<Control*> children() const;
     // Position of the child in the stacking order (0 = back), -1 when absent.
     [[nodiscard]] int zIndexOf(const Control& child) const;
+
+    // The front-most shown control under a point in this container's pixels
+    // (as the host rounds them), searching into picture boxes; a control whose
+    // isHit declines the point lets it through to what lies behind. No
+    // control when none lies there or a disabled one is in front.
+    [[nodiscard]] Hit controlAt(int x, int y) const;
 
     // Loads element `index` of the control array `name` as a copy of its element
     // 0 (hidden, at the front of the stack). Returns the existing element when
