@@ -231,6 +231,29 @@ TEST_F(InputForm, PressesReachTheSurfaceAndControlsInTheirContainersUnits) {
     EXPECT_EQ(inBox, (P{{5, 7}}));
 }
 
+// A strip of buttons is a window of its own: the face image raised over it
+// is not, and a press where they overlap reaches the strip's button.
+TEST_F(InputForm, APressWhereARaisedImageOverlapsAStripReachesTheStripsButton) {
+    std::vector<std::string> pressed;
+    auto& face = pic1->add<ui::Image>("Tou", 0);
+    face.move(10, 10, 85, 90);
+    face.onMouseDown = [&](const ui::MouseEvent&) { pressed.emplace_back("face"); };
+    auto& strip = pic1->add<ui::PictureBox>("PicLocal", 0);
+    strip.move(9, 93, 87, 17);
+    auto& button = strip.add<ui::Image>("ImCmd", 0);
+    button.move(3, 0, 16, 14);
+    button.onMouseDown = [&](const ui::MouseEvent& e) {
+        pressed.push_back("button " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y)));
+    };
+    face.bringToFront();
+    strip.sendToBack();
+    show();
+    click(15, 96);  // under the face's foot
+    click(15, 60);  // on the face alone
+    ASSERT_TRUE(pumpUntil([&] { return pressed.size() == 2; }));
+    EXPECT_EQ(pressed, (std::vector<std::string>{"button 3,3", "face"}));
+}
+
 // A settlement-style list with more items than rows: the bar's arrow, the
 // track, the thumb dragged, the wheel over it, and the keys once pressed.
 TEST_F(InputForm, APaintedListScrollsByBarWheelAndKeys) {
