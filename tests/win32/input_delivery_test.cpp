@@ -182,8 +182,9 @@ TEST_F(InputForm, AltReleasedInTheChatBoxLeavesTheNextKeyToIt) {
 // A double-click reaches a control that handles it as one double-click; one
 // that does not hears two clicks, and the right button two presses.
 TEST_F(InputForm, DoubleClicksArriveWhereTheyAreWanted) {
+    // Beside the table picture: a label on the form lies under it.
     auto& row = form.add<ui::Label>("Row", -1);
-    row.move(300 * 15, 10 * 15, 80 * 15, 20 * 15);
+    row.move(300 * 15, 255 * 15, 80 * 15, 20 * 15);
     int rowClicks = 0, rowDouble = 0;
     row.onClick = [&] { ++rowClicks; };
     row.onDblClick = [&] { ++rowDouble; };
@@ -191,8 +192,8 @@ TEST_F(InputForm, DoubleClicksArriveWhereTheyAreWanted) {
     pic1->onMouseDown = [&](const ui::MouseEvent& e) { rightDowns += e.button == ui::ButtonRight ? 1 : 0; };
     show();
 
-    click(310, 15);
-    click(310, 15);
+    click(310, 260);
+    click(310, 260);
     ASSERT_TRUE(pumpUntil([&] { return rowDouble == 1; }));
     pumpFor(50);
     EXPECT_EQ(rowClicks, 1) << "the release after the double-click is no second click";
