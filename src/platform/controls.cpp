@@ -461,7 +461,14 @@ void Container::adopt(std::unique_ptr<Control> child, Named& named) {
     Control& ref = *child;
     named.add(ref);
     if (auto* sub = dynamic_cast<Container*>(&ref)) nested_.push_back(sub);
-    children_.push_back(std::move(child));
+    // In front of its own layer: a new image goes under the windows already
+    // there.
+    if (ref.windowless()) {
+        children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(windowless_), std::move(child));
+        ++windowless_;
+    } else {
+        children_.push_back(std::move(child));
+    }
     ref.changed();
 }
 
@@ -489,21 +496,47 @@ int Container::zIndexOf(const Control& child) const {
     return -1;
 }
 
+std::pair<Container::Slot, Container::Slot> Container::layerOf(const Control& c) {
+    const auto split = children_.begin() + static_cast<std::ptrdiff_t>(windowless_);
+    return c.windowless() ? std::pair{children_.begin(), split} : std::pair{split, children_.end()};
+}
+
 void Container::moveToFront(Control& c) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& p) { return p.get() == &c; });
-    if (it == children_.end()) return;
+    const auto [begin, end] = layerOf(c);
+    auto it = std::find_if(begin, end, [&](const auto& p) { return p.get() == &c; });
+    if (it == end) return;
     // Restacking shows or hides parts of it: its rectangle is painted again.
-    if (it + 1 != children_.end()) c.noteRect();
-    std::rotate(it, it + 1, children_.end());
+    if (it + 1 != end) c.noteRect();
+    std::rotate(it, it + 1, end);
     c.notify();
 }
 
 void Container::moveToBack(Control& c) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& p) { return p.get() == &c; });
-    if (it == children_.end()) return;
-    if (it != children_.begin()) c.noteRect();
-    std::rotate(children_.begin(), it, it + 1);
+    const auto [begin, end] = layerOf(c);
+    auto it = std::find_if(begin, end, [&](const auto& p) { return p.get() == &c; });
+    if (it == end) return;
+    if (it != begin) c.noteRect();
+    std::rotate(begin, it, it + 1);
     c.notify();
+}
+
+Hit Container::controlAt(int x, int y) const {
+    const double upp = unitsPerPixel();
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+        Control* c = it->get();
+        if (!c->visible()) continue;
+        const int l = toPixels(c->left(), upp), t = toPixels(c->top(), upp);
+        const int w = toPixels(c->width(), upp), h = toPixels(c->height(), upp);
+        if (x < l || y < t || x >= l + w || y >= t + h) continue;
+        if (c->isHit && !c->isHit((x - l) * upp, (y - t) * upp)) continue;
+        if (c->kind() == Kind::PictureBox) {
+            const Hit inner = static_cast<const Container&>(*c).controlAt(x - l, y - t);
+            if (inner.control || inner.blocked) return inner;
+        }
+        if (!c->enabled()) return Hit{nullptr, 0, 0, true};
+        return Hit{c, x - l, y - t, false};
+    }
+    return {};
 }
 
 namespace {
@@ -561,6 +594,7 @@ bool Container::unloadElement(std::string_view name, int index) {
     Control* gone = it->get();
     named->second.remove(*gone);
     nested_.erase(std::remove(nested_.begin(), nested_.end(), gone), nested_.end());
+    if (gone->windowless()) --windowless_;
     children_.erase(it);
     childChanged();
     return true;

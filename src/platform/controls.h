@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/dirty_region.h"
@@ -130,7 +131,15 @@ public:
     [[nodiscard]] bool native() const { return native_; }
     void setNative(bool on) { native_ = on; }
 
-    // Stacking within the container: front is drawn last and hit first.
+    // Images and labels are drawn by their container; every other control is
+    // a window of its own (a native text or list box is one; a painted one
+    // stands for one). Within a container the windowless controls always lie
+    // under the windows, whatever order they were raised in.
+    [[nodiscard]] bool windowless() const { return kind_ == Kind::Image || kind_ == Kind::Label; }
+
+    // Stacking within the container: front is drawn last and hit first. A
+    // control moves within its own layer only: a raised image still lies
+    // under a picture box, a lowered picture box still over every image.
     void bringToFront();
     void sendToBack();
 
@@ -315,7 +324,16 @@ private:
     bool smoothStretch_ = false;
 };
 
-// Holds child controls in stacking order, back to front.
+// What lies under a point: the control and the point in its own pixels.
+// `blocked` is set when a disabled control in front swallows the point.
+struct Hit {
+    Control* control = nullptr;
+    int x = 0, y = 0;
+    bool blocked = false;
+};
+
+// Holds child controls in stacking order, back to front: the windowless ones
+// first, then the windows.
 class Container : public Control {
 public:
     Container(Kind kind, std::string name, int index, double unitsPerPixel)
@@ -340,10 +358,17 @@ public:
     [[nodiscard]] T* findAs(std::string_view name, int index = -1) const {
         return dynamic_cast<T*>(find(name, index));
     }
-    // Children in stacking order, back first.
+    // Children in stacking order, back first: the windowless ones, then the
+    // windows, each layer back to front.
     [[nodiscard]] std::vector<Control*> children() const;
     // Position of the child in the stacking order (0 = back), -1 when absent.
     [[nodiscard]] int zIndexOf(const Control& child) const;
+
+    // The front-most shown control under a point in this container's pixels
+    // (as the host rounds them), searching into picture boxes; a control whose
+    // isHit declines the point lets it through to what lies behind. No
+    // control when none lies there or a disabled one is in front.
+    [[nodiscard]] Hit controlAt(int x, int y) const;
 
     // Loads element `index` of the control array `name` as a copy of its element
     // 0 (hidden, at the front of the stack). Returns the existing element when
@@ -378,8 +403,13 @@ private:
     void adopt(std::unique_ptr<Control> child, Named& named);
     void moveToFront(Control& c);
     void moveToBack(Control& c);
+    // The run of children_ that holds the control's layer.
+    using Slot = std::vector<std::unique_ptr<Control>>::iterator;
+    std::pair<Slot, Slot> layerOf(const Control& c);
     double unitsPerPixel_;
     std::vector<std::unique_ptr<Control>> children_;
+    // How many of children_ (the first ones) are windowless.
+    std::size_t windowless_ = 0;
     // The table code looks controls up by name on every tile it touches; an
     // index per name and the nested containers keep that from scanning every
     // child each time. Hashed, not ordered: a lookup costs one compare of the

@@ -49,9 +49,10 @@ private:
 
 void hookControls(link::Client& c) {
     ui::PictureBox& table = *c.pic1;
-    // The tooltip of the own tool buttons.
+    // The tooltip of the own tool buttons: a text box, a window like the strip
+    // whose foot it covers, so that it can lie over it.
     if (!table.find("Tiplbl")) {
-        auto& tip = table.add<ui::Label>("Tiplbl", -1);
+        auto& tip = table.add<ui::TextBox>("Tiplbl", -1);
         tip.setVisible(false);
         tip.setFontSize(9);
         tip.setBackColor({0xff, 0xff, 0xe1});

@@ -282,7 +282,7 @@ TEST_F(DrawAndDiscard, OtherSeatsDiscardWaitsInTheMiddleUntilTheNextDraw) {
     EXPECT_EQ(tile(img).width(), 30);
     EXPECT_EQ(tile(img).height(), 36);
     EXPECT_DOUBLE_EQ(tile(img).left(), (c().pic1->width() / 15 - 36) / 2) << "centred at its standing width";
-    EXPECT_EQ(c().pic1->children().back(), &tile(img));
+    EXPECT_EQ(frontImage(), &tile(img));
     EXPECT_EQ(top.discardX, x0);
 
     const auto slept = sim.clock.totalSlept();
@@ -475,11 +475,10 @@ TEST_F(DrawAndDiscard, SpectatorsDiscardFlashesEnlargedInTheMiddleForItsSecondTh
                 EXPECT_NEAR(x.left(), (areaW() - w * 1.2) / 2, 1e-4);
                 EXPECT_NEAR(x.top(), (areaH() - h * 1.2) / 2, 1e-4);
                 EXPECT_EQ(table::shownTilePicture(c(), img), table::tilePicture(v, 0x14));
-                const auto& kids = c().pic1->children();
                 if (v == 1 || v == 2)
-                    EXPECT_EQ(kids.back(), &x) << "in front";
+                    EXPECT_EQ(frontImage(), &x) << "in front";
                 else
-                    EXPECT_EQ(kids.front(), &x) << "behind";
+                    EXPECT_EQ(backImage(), &x) << "behind";
             };
             ASSERT_TRUE(table::sideShowDiscard(c(), bitOf[v], 0x14));
             sim.clock.onSleep = nullptr;
@@ -504,11 +503,11 @@ TEST_F(DrawAndDiscard, PlayerTableDiscardIsCentredByItsStandingSizeAtBothScales)
         EXPECT_DOUBLE_EQ(tile(img).top(), (areaH() - standH) / 2) << scale;
         EXPECT_EQ(tile(img).width(), table::roundHalfEven(48 * scale));
         EXPECT_EQ(tile(img).height(), table::roundHalfEven(35 * scale));
-        EXPECT_EQ(c().pic1->children().back(), &tile(img));
+        EXPECT_EQ(frontImage(), &tile(img));
         // The right seat's goes behind every tile.
         const int right = seatRec(3).slots[7].img;
         ASSERT_TRUE(table::showDiscard(c(), 2, 0x29));
-        EXPECT_EQ(c().pic1->children().front(), &tile(right));
+        EXPECT_EQ(backImage(), &tile(right));
     }
 }
 
@@ -562,7 +561,7 @@ TEST_F(DrawAndDiscard, TheOwnWildKongsComeBackOverTheLeftSeatAfterItsEveryDraw) 
             table::sideDrawTilesToHand(c(), 4, 1, none);
         else
             table::drawTilesToHand(c(), 4, 1, none);
-        EXPECT_EQ(c().pic1->children().front(), &tile(120));
+        EXPECT_EQ(backImage(), &tile(120));
     }
 }
 
@@ -589,10 +588,10 @@ TEST_F(DrawAndDiscard, AWinOnADiscardLaysItAfterTheSideWinnersHandAtBothScales) 
             EXPECT_DOUBLE_EQ(d.left(), last.left() - 5 * scale);
             if (winner == 1) {
                 EXPECT_DOUBLE_EQ(d.top(), last.top() + h - 13 * scale);
-                EXPECT_EQ(c().pic1->children().back(), &d);
+                EXPECT_EQ(frontImage(), &d);
             } else {
                 EXPECT_DOUBLE_EQ(d.top(), last.top() - h + 13 * scale);
-                EXPECT_EQ(c().pic1->children().front(), &d);
+                EXPECT_EQ(backImage(), &d);
             }
         }
     }

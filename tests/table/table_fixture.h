@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,16 @@ protected:
 
     link::Client& c() { return *client; }
     int zOf(const ui::Control& x) { return x.parent()->zIndexOf(x); }
+    // The front and the back of the table's images and labels: a raised or
+    // lowered tile goes there, under the table's windows (the video strips
+    // and viewers, the chat box, the message strip) whatever it is raised
+    // over.
+    const ui::Control* frontImage() {
+        const auto kids = c().pic1->children();
+        const auto it = std::find_if(kids.rbegin(), kids.rend(), [](const ui::Control* x) { return x->windowless(); });
+        return it == kids.rend() ? nullptr : *it;
+    }
+    const ui::Control* backImage() { return c().pic1->children().front(); }
 };
 
 }  // namespace mj::test

@@ -351,7 +351,7 @@ TEST_P(TableLayout, ThePerHandResetPutsTheIndicatorsAndTheAnimationBack) {
         EXPECT_DOUBLE_EQ(ctl(name).width(), 150 * sc.scale) << name;
     }
     EXPECT_TRUE(ctl("Bank").visible());
-    EXPECT_EQ(zOf(ctl("Bank")), static_cast<int>(c().pic1->children().size()) - 1);
+    EXPECT_EQ(frontImage(), &ctl("Bank"));
 }
 
 TEST_P(TableLayout, TheTableResetHidesTheLastHandsControlsAndKeepsAWealthMultipleShown) {

@@ -98,6 +98,10 @@ TEST_F(ToolButtons, HoverPicturesComeBackAndOnlyTheOwnButtonsShowATip) {
     EXPECT_EQ(tip.caption(), "视频开关");
     EXPECT_EQ(tip.width(), 54);
     EXPECT_EQ(tip.left(), ctl("PicLocal", 0).left() + ctl("ImCmd", 3).left() + ctl("ImCmd", 3).width());
+    // It covers the strip's foot, and lies over it there.
+    auto& strip = ctl("PicLocal", 0);
+    EXPECT_LT(tip.top(), strip.top() + strip.height());
+    EXPECT_GT(c().pic1->zIndexOf(tip), c().pic1->zIndexOf(strip));
 
     tip.setVisible(false);
     ctl("ImCmd", 9).onMouseMove({});

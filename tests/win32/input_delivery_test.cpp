@@ -182,8 +182,9 @@ TEST_F(InputForm, AltReleasedInTheChatBoxLeavesTheNextKeyToIt) {
 // A double-click reaches a control that handles it as one double-click; one
 // that does not hears two clicks, and the right button two presses.
 TEST_F(InputForm, DoubleClicksArriveWhereTheyAreWanted) {
+    // Beside the table picture: a label on the form lies under it.
     auto& row = form.add<ui::Label>("Row", -1);
-    row.move(300 * 15, 10 * 15, 80 * 15, 20 * 15);
+    row.move(300 * 15, 255 * 15, 80 * 15, 20 * 15);
     int rowClicks = 0, rowDouble = 0;
     row.onClick = [&] { ++rowClicks; };
     row.onDblClick = [&] { ++rowDouble; };
@@ -191,8 +192,8 @@ TEST_F(InputForm, DoubleClicksArriveWhereTheyAreWanted) {
     pic1->onMouseDown = [&](const ui::MouseEvent& e) { rightDowns += e.button == ui::ButtonRight ? 1 : 0; };
     show();
 
-    click(310, 15);
-    click(310, 15);
+    click(310, 260);
+    click(310, 260);
     ASSERT_TRUE(pumpUntil([&] { return rowDouble == 1; }));
     pumpFor(50);
     EXPECT_EQ(rowClicks, 1) << "the release after the double-click is no second click";
@@ -229,6 +230,29 @@ TEST_F(InputForm, PressesReachTheSurfaceAndControlsInTheirContainersUnits) {
     EXPECT_EQ(surface, (P{{300 * 15, 290 * 15}}));
     EXPECT_EQ(onForm, (P{{10 * 15, 5 * 15}}));
     EXPECT_EQ(inBox, (P{{5, 7}}));
+}
+
+// A strip of buttons is a window of its own: the face image raised over it
+// is not, and a press where they overlap reaches the strip's button.
+TEST_F(InputForm, APressWhereARaisedImageOverlapsAStripReachesTheStripsButton) {
+    std::vector<std::string> pressed;
+    auto& face = pic1->add<ui::Image>("Tou", 0);
+    face.move(10, 10, 85, 90);
+    face.onMouseDown = [&](const ui::MouseEvent&) { pressed.emplace_back("face"); };
+    auto& strip = pic1->add<ui::PictureBox>("PicLocal", 0);
+    strip.move(9, 93, 87, 17);
+    auto& button = strip.add<ui::Image>("ImCmd", 0);
+    button.move(3, 0, 16, 14);
+    button.onMouseDown = [&](const ui::MouseEvent& e) {
+        pressed.push_back("button " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y)));
+    };
+    face.bringToFront();
+    strip.sendToBack();
+    show();
+    click(15, 96);  // under the face's foot
+    click(15, 60);  // on the face alone
+    ASSERT_TRUE(pumpUntil([&] { return pressed.size() == 2; }));
+    EXPECT_EQ(pressed, (std::vector<std::string>{"button 3,3", "face"}));
 }
 
 // A settlement-style list with more items than rows: the bar's arrow, the

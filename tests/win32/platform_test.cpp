@@ -249,6 +249,42 @@ TEST(FormHost, PaintsPicturesWithTransparencyInStackingOrder) {
     EXPECT_EQ(at(2, 2), 0x0000FFu);
 }
 
+// A picture box is a window: an image or label of the same container raised
+// over it is still painted under it, and one sent back still over them.
+TEST(FormHost, PaintsPictureBoxesOverTheImagesAndLabelsRaisedOverThem) {
+    ui::Form form("F");
+    form.setBackColor({0, 0, 0});
+    auto& table = form.add<ui::PictureBox>("Pic1", -1);
+    table.move(0, 0, 40 * 15, 30 * 15);
+    table.setBackColor({0, 0, 255});
+    auto& face = table.add<ui::Image>("Tou", 0);
+    face.setStretch(true);
+    face.move(0, 0, 20, 20);
+    face.setPicture(std::make_shared<ui::Picture>(ui::Picture{1, 1, {0xFFFF0000u}, 0}));
+    auto& strip = table.add<ui::PictureBox>("PicLocal", 0);
+    strip.move(0, 15, 30, 10);
+    strip.setBackColor({0, 255, 0});
+    auto& caption = table.add<ui::Label>("Nid", 0);
+    caption.move(25, 10, 10, 10);
+    caption.setBackColor({255, 255, 255});
+    std::vector<std::uint32_t> px(40 * 30);
+    auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y * 40 + x)] & 0xFFFFFF; };
+    for (const char* step : {"as made", "face and caption raised", "strip sent back"}) {
+        SCOPED_TRACE(step);
+        if (step[0] == 'f') {
+            face.bringToFront();
+            caption.bringToFront();
+        } else if (step[0] == 's') {
+            strip.sendToBack();
+        }
+        FormHost::render(form, 40, 30, px.data());
+        EXPECT_EQ(at(5, 5), 0xFF0000u);    // the face above the strip
+        EXPECT_EQ(at(5, 17), 0x00FF00u);   // the strip over the face's foot
+        EXPECT_EQ(at(27, 17), 0x00FF00u);  // and over the caption's foot
+        EXPECT_EQ(at(27, 12), 0xFFFFFFu);  // the caption above the strip
+    }
+}
+
 }  // namespace
 }  // namespace mj::platform::win32
 

@@ -342,34 +342,16 @@ void drawChildren(Canvas& c, const ui::Container& box, int ox, int oy, RECT clip
     for (const ui::Control* child : box.children()) drawControl(c, *child, box.unitsPerPixel(), ox, oy, clip);
 }
 
-// The front-most visible and enabled control under the point, searching into
-// picture boxes; coordinates in pixels relative to the container. A disabled
-// control in front gives none and sets `blocked`.
+// The control under a point of the window, in pixels; a disabled control in
+// front gives none and sets `blocked`.
 ui::Control* hitTest(const ui::Container& box, int x, int y, int& localX, int& localY, bool* blocked = nullptr) {
-    const auto kids = box.children();
-    const double upp = box.unitsPerPixel();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        ui::Control* c = *it;
-        if (!c->visible()) continue;
-        const int l = px(c->left(), upp), t = px(c->top(), upp);
-        const int w = px(c->width(), upp), h = px(c->height(), upp);
-        if (x < l || y < t || x >= l + w || y >= t + h) continue;
-        if (c->isHit && !c->isHit((x - l) * upp, (y - t) * upp)) continue;
-        if (c->kind() == ui::Kind::PictureBox) {
-            if (ui::Control* inner = hitTest(static_cast<ui::Container&>(*c), x - l, y - t, localX, localY, blocked)) {
-                return inner;
-            }
-            if (blocked && *blocked) return nullptr;
-        }
-        if (!c->enabled()) {
-            if (blocked) *blocked = true;
-            return nullptr;
-        }
-        localX = x - l;
-        localY = y - t;
-        return c;
+    const ui::Hit hit = box.controlAt(x, y);
+    if (blocked) *blocked = hit.blocked;
+    if (hit.control) {
+        localX = hit.x;
+        localY = hit.y;
     }
-    return nullptr;
+    return hit.control;
 }
 
 // The pointer the control under the mouse asks for; the class arrow elsewhere.
