@@ -221,12 +221,7 @@ TEST_F(ReconnectTest, AttemptsFollowTheFoundLossAtFourSevenAndTenSeconds) {
 // Through the proxy an attempt connects to the proxy, with no login task of
 // its own, and sends the reconnect request once the proxy has connected it.
 TEST_F(ReconnectTest, ThroughTheProxyTheRequestFollowsTheProxysConnectReply) {
-    auto& launch = client->link.launch;
-    launch.connectMode = 5;
-    launch.proxyHost = "10.0.0.9";
-    launch.proxyPort = 1080;
-    launch.proxyUser = "gamer";
-    launch.proxyPassword = "s3cret";
+    useProxy();
     // The proxy takes the connection while the attempt waits for it.
     auto proxyAccepts = sim.clock.createTimer(platform::Millis(50), [this] {
         if (sim.socket.state() == platform::SocketState::Connecting) sim.socket.acceptConnection();

@@ -105,6 +105,18 @@ void drawPicture(Canvas& c, const ui::Picture& p, RECT dst, RECT clip) {
     }
 }
 
+// A 32-bit top-down DIB section of w x h pixels; `bits` gets its pixels.
+HBITMAP topDownDib(HDC dc, int w, int h, void** bits) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 // A 32-bit top-down DIB section selected into a memory DC of its own.
 struct Surface {
     HDC dc = nullptr;
@@ -112,16 +124,9 @@ struct Surface {
     HGDIOBJ old = nullptr;
     std::uint32_t* pixels = nullptr;
     Surface(HDC like, int w, int h) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
         dc = CreateCompatibleDC(like);
-        bmp = dc ? CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+        bmp = dc ? topDownDib(dc, w, h, &bits) : nullptr;
         if (bmp && bits) {
             old = SelectObject(dc, bmp);
             pixels = static_cast<std::uint32_t*>(bits);
@@ -587,16 +592,9 @@ bool BackBuffer::resize(int w, int h) {
     if (dc_ && w == w_ && h == h_) return false;
     release();
     if (w <= 0 || h <= 0) return true;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     dc_ = CreateCompatibleDC(nullptr);
-    bmp_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bmp_ = topDownDib(dc_, w, h, &bits);
     if (!bmp_ || !bits) {
         DeleteDC(dc_);
         dc_ = nullptr;
