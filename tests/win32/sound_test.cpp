@@ -18,6 +18,7 @@
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_resources.h"
 #include "shell/shell_windows.h"
+#include "no_link_process.h"
 
 namespace mj::platform::win32 {
 namespace {
@@ -203,23 +204,6 @@ TEST_F(Win32Sound, EffectSlotsPlayTogetherAtMinus8Db) {
     EXPECT_FALSE(device.effectStatus(3).exists);
 }
 
-// The system's process with a launch line that connects nothing and a folder
-// of the test's own (start-up writes the video switch there).
-class StartUpProcess : public Win32Process {
-public:
-    explicit StartUpProcess(std::string folder) : folder_(std::move(folder)) {}
-    [[nodiscard]] std::string commandLine() const override { return "zhang$pw$127.0.0.1$1$房间$9$$0$$$0$$$0$0$"; }
-    [[nodiscard]] bool anotherInstanceRunning() override { return false; }
-    [[nodiscard]] std::string programFolder() const override { return folder_; }
-    void messageBox(std::string_view text, std::string_view) override { ADD_FAILURE() << text; }
-    [[noreturn]] void endProcess(int exitCode) override {
-        throw std::runtime_error("ended " + std::to_string(exitCode));
-    }
-
-private:
-    std::string folder_;
-};
-
 // Notes whether the window it is bound to was shown at that moment.
 class WatchedSound : public Win32SoundDevice {
 public:
@@ -238,7 +222,7 @@ TEST(Win32SoundStartUp, TheDeviceIsBoundToTheMainWindow) {
     CreateDirectoryA(folder.c_str(), nullptr);
     Win32Clock clock;
     Win32Socket socket;
-    StartUpProcess process(folder);
+    NoLinkProcess process(folder);
     Win32Codec codec;
     Win32Ini ini(codec);
     Win32Files files;

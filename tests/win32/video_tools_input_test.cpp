@@ -11,6 +11,7 @@
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_resources.h"
 #include "platform/win32/win32_sound.h"
+#include "no_link_process.h"
 #include "real_input.h"
 #include "shell/shell_windows.h"
 
@@ -19,22 +20,6 @@ namespace {
 
 using realinput::mouse;
 using realinput::pumpUntil;
-
-// A launch line that connects nothing, and a folder of the test's own.
-class NoLinkProcess : public Win32Process {
-public:
-    explicit NoLinkProcess(std::string folder) : folder_(std::move(folder)) {}
-    [[nodiscard]] std::string commandLine() const override { return "zhang$pw$127.0.0.1$1$房间$9$$0$$$0$$$0$0$"; }
-    [[nodiscard]] bool anotherInstanceRunning() override { return false; }
-    [[nodiscard]] std::string programFolder() const override { return folder_; }
-    void messageBox(std::string_view text, std::string_view) override { ADD_FAILURE() << text; }
-    [[noreturn]] void endProcess(int exitCode) override {
-        throw std::runtime_error("ended " + std::to_string(exitCode));
-    }
-
-private:
-    std::string folder_;
-};
 
 std::string scratchFolder() {
     char dir[MAX_PATH] = {};
