@@ -10,7 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "link/client.h"
+#include "platform/win32/win32_forms.h"
+#include "platform/win32/win32_picture_decoder.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_resources.h"
+#include "platform/win32/win32_sound.h"
+#include "shell/shell_windows.h"
 
 namespace mj::platform::win32 {
 
@@ -27,6 +33,34 @@ public:
 
 private:
     std::string folder_;
+};
+
+// A whole client on the Win32 platform, started as the program starts it
+// (the window host handed over, then the start-up), with no link and the
+// test's own sound device.
+struct StartedClient {
+    StartedClient(std::string folder, Win32SoundDevice& sound)
+        : process(std::move(folder)),
+          ini(codec),
+          components(process),
+          platform{clock, socket, process, codec, ini, files, hall, sound, resources, pictures, components},
+          client(platform) {
+        shell::setWindowHost(client, host);
+        client.formLoad();
+    }
+    Win32Clock clock;
+    Win32Socket socket;
+    NoLinkProcess process;
+    Win32Codec codec;
+    Win32Ini ini;
+    Win32Files files;
+    Win32Hall hall;
+    Win32Resources resources;
+    Win32PictureDecoder pictures;
+    StandInComponents components;
+    Platform platform;
+    link::Client client;
+    FormHost host;
 };
 
 }  // namespace mj::platform::win32

@@ -220,22 +220,10 @@ public:
 TEST(Win32SoundStartUp, TheDeviceIsBoundToTheMainWindow) {
     const std::string folder = tempFolder() + "mjtest_startup_" + std::to_string(GetCurrentProcessId());
     CreateDirectoryA(folder.c_str(), nullptr);
-    Win32Clock clock;
-    Win32Socket socket;
-    NoLinkProcess process(folder);
-    Win32Codec codec;
-    Win32Ini ini(codec);
-    Win32Files files;
-    Win32Hall hall;
     WatchedSound sound;
-    Win32Resources resources;
-    Win32PictureDecoder pictures;
-    StandInComponents components(process);
-    Platform platform{clock, socket, process, codec, ini, files, hall, sound, resources, pictures, components};
-    link::Client client(platform);
-    FormHost host;
-    shell::setWindowHost(client, host);
-    client.formLoad();
+    StartedClient started(folder, sound);
+    link::Client& client = started.client;
+    FormHost& host = started.host;
 
     const HWND main = host.windowOf(client.mainForm);
     ASSERT_NE(main, nullptr);

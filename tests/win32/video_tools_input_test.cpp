@@ -30,22 +30,10 @@ std::string scratchFolder() {
 }
 
 TEST(OwnVideoTools, TheTipOfTheButtonUnderThePointerLiesOverTheStripsFoot) {
-    Win32Clock clock;
-    Win32Socket socket;
-    NoLinkProcess process(scratchFolder());
-    Win32Codec codec;
-    Win32Ini ini(codec);
-    Win32Files files;
-    Win32Hall hall;
     Win32SoundDevice sound;
-    Win32Resources resources;
-    Win32PictureDecoder pictures;
-    StandInComponents components(process);
-    Platform platform{clock, socket, process, codec, ini, files, hall, sound, resources, pictures, components};
-    link::Client client(platform);
-    FormHost host;
-    shell::setWindowHost(client, host);
-    client.formLoad();
+    StartedClient started(scratchFolder(), sound);
+    link::Client& client = started.client;
+    FormHost& host = started.host;
     const HWND window = host.windowOf(client.mainForm);
     ASSERT_NE(window, nullptr);
     SetForegroundWindow(window);
