@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/win32/win32_forms.h"
 #include "video/frame_bitmap.h"
 
 namespace mj::platform::win32 {
@@ -71,15 +72,9 @@ LRESULT CALLBACK Win32TestCardCamera::wndProc(HWND h, UINT msg, WPARAM w, LPARAM
 }
 
 void Win32TestCardCamera::frame() {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = Width;
-    bi.bmiHeader.biHeight = -Height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bmp = topDownDib(dc, Width, Height, &bits);
     if (!bmp || !bits) {
         DeleteDC(dc);
         return;

@@ -12,6 +12,17 @@
 
 namespace mj::platform::win32 {
 
+HBITMAP topDownDib(HDC dc, int w, int h, void** bits) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 namespace {
 
 constexpr wchar_t FormClass[] = L"MjForm";
@@ -103,18 +114,6 @@ void drawPicture(Canvas& c, const ui::Picture& p, RECT dst, RECT clip) {
             if ((v >> 24) != 0) out[x] = v & 0x00FFFFFF;
         }
     }
-}
-
-// A 32-bit top-down DIB section of w x h pixels; `bits` gets its pixels.
-HBITMAP topDownDib(HDC dc, int w, int h, void** bits) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    return CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
 // A 32-bit top-down DIB section selected into a memory DC of its own.

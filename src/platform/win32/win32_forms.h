@@ -15,6 +15,10 @@
 
 namespace mj::platform::win32 {
 
+// A 32-bit top-down DIB section of w x h pixels made for `dc`; `bits` gets
+// its pixels. Null when the system cannot make it.
+HBITMAP topDownDib(HDC dc, int w, int h, void** bits);
+
 // A form's picture kept between paints: a 32-bit top-down DIB section the size
 // of the window. A paint draws the form again only inside the rectangles that
 // changed, each clipped, in stacking order; the rest stays as it was.
